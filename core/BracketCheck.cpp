@@ -5,8 +5,12 @@
 
 namespace {
 
-constexpr bool IsHighSurrogate(const char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-constexpr bool IsLowSurrogate(const char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+constexpr bool IsHighSurrogate(const char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+constexpr bool IsLowSurrogate(const char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 // "open - close" fits in this with room to spare: two ten-digit numbers and " - ".
 using PairLine = std::array<char16_t, 32>;

@@ -3,9 +3,13 @@
 // The fields are public, so a count outside 0..Capacity is refused rather
 // than trusted as an index.
 
-void TIntStack::Init() noexcept { count = 0; }
+void TIntStack::Init() noexcept {
+    count = 0;
+}
 
-bool TIntStack::IsEmpty() const noexcept { return count == 0; }
+bool TIntStack::IsEmpty() const noexcept {
+    return count == 0;
+}
 
 bool TIntStack::Push(const std::int32_t value) noexcept {
     if (count < 0 || count >= Capacity) {

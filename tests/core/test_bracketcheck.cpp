@@ -24,7 +24,9 @@ struct CheckCase {
     bool scanOkAfter = true;
 };
 
-void PrintTo(const CheckCase& check, std::ostream* out) { *out << check.name; }
+void PrintTo(const CheckCase& check, std::ostream* out) {
+    *out << check.name;
+}
 
 std::u16string Repeat(const std::u16string& piece, const int times) {
     std::u16string text;
@@ -82,8 +84,7 @@ TEST_P(BracketCheckCases, ClearsThenReportsPairsThenAtMostOneMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, BracketCheckCases,
     testing::Values(
-        CheckCase{"Empty", u"", {}},
-        CheckCase{"NoBrackets", u" ", {}},
+        CheckCase{"Empty", u"", {}}, CheckCase{"NoBrackets", u" ", {}},
         CheckCase{"OnePair", u"()", Lines({"1 - 2"})},
         CheckCase{"OtherCharactersTakePositions", u"a(b)c", Lines({"2 - 4"})},
         CheckCase{"LeadingSpaceIsKept", u" ()", Lines({"2 - 3"})},
@@ -159,8 +160,8 @@ TEST(BracketCheck, TextLongerThanPositionsCanCountStopsWithAMessage) {
     CheckBrackets({units, length}, stack, scanOk, output);
     munmap(memory, bytes);
 
-    const std::vector<std::string> expected{
-        "clear", "line 1 - 2147483647", "message " + EventRecorder::ToUtf8(MessageTextTooLong)};
+    const std::vector<std::string> expected{"clear", "line 1 - 2147483647",
+                                            "message " + EventRecorder::ToUtf8(MessageTextTooLong)};
     EXPECT_EQ(output.events, expected);
     EXPECT_FALSE(scanOk);
 }

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the program and runs every test: the unit and window tests, the same
+# unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a
+# bounded fuzz run. Installs what is missing first (as root), and ends with
+# one summary line.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+source scripts/common.sh
+
+core_packages=(cmake ninja-build g++ libgtest-dev libgmock-dev clang libclang-rt-14-dev)
+ensure_packages "${core_packages[@]}" || exit 1
+
+passed=0
+failed=0
+failed_suites=()
+
+# suite NAME BUILD_DIR CMAKE_ARGS...: configures, builds and runs one CTest suite.
+suite() {
+    local name=$1 dir=$2 log
+    shift 2
+    echo "== $name"
+    log=$(mktemp)
+    if ! cmake -S . -B "$dir" -G Ninja "$@" >"$log" 2>&1 || ! cmake --build "$dir" -j "$(jobs)" >>"$log" 2>&1; then
+        cat "$log"
+        echo "$name: the build failed"
+        failed=$((failed + 1))
+        failed_suites+=("$name")
+        return
+    fi
+    ctest --test-dir "$dir" -j "$(jobs)" --output-on-failure --timeout 600 2>&1 | tee "$log"
+    local summary
+    summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+    if [ -z "$summary" ]; then
+        echo "$name: ran no test"
+        failed=$((failed + 1))
+        failed_suites+=("$name")
+        return
+    fi
+    local total bad
+    total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$summary")
+    bad=$(sed -E 's/.*, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+    [ "$bad" -eq 0 ] || failed_suites+=("$name")
+    rm -f "$log"
+}
+
+suite "sanitizers and fuzzing" build/sanitize \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+    -DBRACKETPAIRS_SANITIZE=ON -DBRACKETPAIRS_FUZZ=ON
+suite "unit tests" build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo
+[ ${#failed_suites[@]} -eq 0 ] || echo "failing: ${failed_suites[*]}"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
