@@ -1,0 +1,71 @@
+#include "StoredLayout.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPoint>
+#include <QWidget>
+
+namespace {
+
+constexpr const char* FontPixelSize = "fontPixelSize";
+constexpr const char* FramePosition = "framePosition";
+
+void ApplyPixelFont(QWidget& widget) {
+    const QVariant pixels = widget.property(FontPixelSize);
+    if (pixels.isValid()) {
+        QFont font = widget.font();
+        font.setPixelSize(pixels.toInt());
+        widget.setFont(font);
+    }
+}
+
+// Labels size themselves to their text, as the layout's labels did where it
+// was drawn. Only growing: a substitute for a missing font may be wider, and
+// a label must not cut its text.
+void FitLabelToText(QLabel& label) {
+    label.resize(label.size().expandedTo(label.sizeHint()));
+}
+
+// The frame's size is known only once the window manager has drawn it; then
+// the client area is sized so that frame and client together keep the stored
+// outer size. With no window manager the client area takes the whole size.
+class OuterSizeKeeper final : public QObject {
+public:
+    OuterSizeKeeper(QWidget& window, const QSize outerSize)
+        : QObject(&window), window(window), outerSize(outerSize) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (watched == &window && (type == QEvent::Move || type == QEvent::Resize)) {
+            const QSize frame = window.frameGeometry().size() - window.geometry().size();
+            if (!frame.isNull()) {
+                window.removeEventFilter(this);
+                window.resize(outerSize - frame);
+                deleteLater();
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget& window;
+    const QSize outerSize;
+};
+
+} // namespace
+
+void FinishStoredLayout(QWidget& window) {
+    ApplyPixelFont(window);
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        ApplyPixelFont(*child);
+        if (auto* label = qobject_cast<QLabel*>(child)) {
+            FitLabelToText(*label);
+        }
+    }
+    window.setBackgroundRole(QPalette::Button);
+    window.move(window.property(FramePosition).toPoint());
+    new OuterSizeKeeper(window, window.size());
+}

@@ -1,0 +1,25 @@
+#include "TFormMain.h"
+
+#include "BracketCheck.h"
+#include "MemoOutput.h"
+#include "StoredLayout.h"
+
+#include <string_view>
+
+TIntStack BracketStack{};
+bool ScanOk = false;
+TFormMain* FormMain = nullptr;
+
+TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
+    ui.setupUi(this);
+    FinishStoredLayout(*this);
+    connect(ui.ButtonOK, &QPushButton::clicked, this, &TFormMain::ButtonOKClick);
+}
+
+void TFormMain::ButtonOKClick() {
+    const QString text = ui.Editread->text();
+    MemoOutput output(*ui.MemoOut);
+    CheckBrackets(
+        std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())),
+        BracketStack, ScanOk, output);
+}
