@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+// Watches for modal message boxes while a test drives the window, notes what
+// each showed, lets the test act while it is open, then closes it with OK.
+class MessageBoxCatcher final : public QObject {
+public:
+    struct Seen {
+        QString text;
+        QString title;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        Qt::WindowModality modality = Qt::NonModal;
+        QRect frame;
+        bool busyCursor = false;
+    };
+
+    // whileOpen runs once for each box, before it is closed.
+    explicit MessageBoxCatcher(std::function<void()> whileOpen = {});
+
+    std::vector<Seen> seen;
+
+private:
+    void Poll();
+
+    std::function<void()> whileOpen;
+    QTimer timer;
+};

@@ -1,0 +1,309 @@
+#include "MessageBoxCatcher.h"
+#include "TFormMain.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QWindow>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Types text key by key as a keyboard would, Cyrillic included, which
+// QTest::keyClicks takes only in Latin-1.
+void Type(QWidget* widget, const QString& text) {
+    for (const QChar character : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character),
+                            Qt::NoModifier);
+    }
+}
+
+} // namespace
+
+class TestFormMain final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void storedLayout_data();
+    void storedLayout();
+    void window();
+    void memoIsAPlainEditableWrappingBox();
+    void accessibleNames();
+    void tabOrderGoesRound();
+    void enlargingLeavesControlsInPlace();
+
+    void checkTypedAndClicked_data();
+    void checkTypedAndClicked();
+    void messageBox();
+    void enterInTheEditStartsNothing();
+    void buttonKeysClick_data();
+    void buttonKeysClick();
+    void clickingTwiceGivesTheSameMemo();
+    void longPastedTextIsKeptAndCheckedWhole();
+
+private:
+    void Click() { QTest::mouseClick(form->ButtonOK(), Qt::LeftButton); }
+
+    std::unique_ptr<TFormMain> form;
+};
+
+void TestFormMain::init() {
+    form = std::make_unique<TFormMain>();
+    FormMain = form.get();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
+
+void TestFormMain::cleanup() {
+    FormMain = nullptr;
+    form.reset();
+}
+
+void TestFormMain::storedLayout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixelSize");
+
+    QTest::newRow("label") << u"LabelMain"_s << QRect(208, 8, 256, 37) << u"Исходная строка:"_s
+                           << 32;
+    QTest::newRow("edit") << u"Editread"_s << QRect(8, 48, 609, 45) << QString() << 32;
+    QTest::newRow("button") << u"ButtonOK"_s << QRect(24, 104, 97, 49) << u"OK"_s << 24;
+    QTest::newRow("memo") << u"MemoOut"_s << QRect(144, 104, 473, 241) << QString() << 11;
+}
+
+void TestFormMain::storedLayout() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(int, pixelSize);
+
+    auto* control = form->findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        // a label may grow to show the whole text in a wider substitute font
+        QCOMPARE(label->pos(), geometry.topLeft());
+        QVERIFY(label->width() >= geometry.width() && label->height() >= geometry.height());
+        QVERIFY(label->width() >= label->sizeHint().width());
+        QCOMPARE(label->text(), text);
+    } else {
+        QCOMPARE(control->geometry(), geometry);
+        QCOMPARE(control->property("text").toString(), text);
+        QVERIFY(control->property("plainText").toString().isEmpty());
+    }
+    const QFont font = control->font();
+    QCOMPARE(font.family(), u"MS Sans Serif"_s);
+    QCOMPARE(font.pixelSize(), pixelSize);
+    QVERIFY(!font.bold() && !font.italic() && !font.underline() && !font.strikeOut());
+}
+
+void TestFormMain::window() {
+    QCOMPARE(form->objectName(), u"FormMain"_s);
+    QCOMPARE(form->windowTitle(), u"Стек"_s);
+    // no window manager here, so there is no frame: the client takes the whole size
+    QCOMPARE(form->frameGeometry(), QRect(398, 245, 637, 387));
+    QCOMPARE(form->font().pixelSize(), 11);
+    QCOMPARE(form->backgroundRole(), QPalette::Button);
+    QVERIFY(form->autoFillBackground());
+    QVERIFY(form->layout() == nullptr);
+    QCOMPARE(QApplication::focusWidget(), form->Editread());
+    QVERIFY(!form->ButtonOK()->isDefault());
+    QCOMPARE(form->Editread()->maxLength(), std::numeric_limits<int>::max());
+}
+
+void TestFormMain::memoIsAPlainEditableWrappingBox() {
+    QPlainTextEdit* memo = form->MemoOut();
+    QVERIFY(!memo->isReadOnly());
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->font(), form->font());
+
+    memo->setFocus();
+    QTest::keyClicks(memo, u"ab"_s);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, u"c"_s);
+    QCOMPARE(memo->toPlainText(), u"ab\nc"_s);
+
+    const QString longLine(400, u'x');
+    memo->setPlainText(longLine);
+    QVERIFY(memo->document()->firstBlock().layout()->lineCount() > 1); // wrapped
+}
+
+void TestFormMain::accessibleNames() {
+    // the edit is named by its label, its buddy
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(form->Editread());
+    QVERIFY(edit != nullptr);
+    QCOMPARE(edit->text(QAccessible::Name), u"Исходная строка:"_s);
+    QAccessibleInterface* memo = QAccessible::queryAccessibleInterface(form->MemoOut());
+    QVERIFY(memo != nullptr);
+    QCOMPARE(memo->text(QAccessible::Name), u"Пары скобок"_s);
+}
+
+void TestFormMain::tabOrderGoesRound() {
+    const QList<QWidget*> order{form->ButtonOK(), form->MemoOut(), form->Editread()};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form->MemoOut());
+}
+
+void TestFormMain::enlargingLeavesControlsInPlace() {
+    const QList<QWidget*> controls{form->LabelMain(), form->Editread(), form->ButtonOK(),
+                                   form->MemoOut()};
+    QList<QRect> before;
+    for (QWidget* control : controls) {
+        before << control->geometry();
+    }
+    form->resize(1000, 800);
+    QTRY_COMPARE(form->size(), QSize(1000, 800));
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QCOMPARE(controls[i]->geometry(), before[i]);
+    }
+}
+
+void TestFormMain::checkTypedAndClicked_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("nothing typed") << QString() << QString() << QString();
+    QTest::newRow("no brackets") << u" "_s << QString() << QString();
+    QTest::newRow("nested") << u"(()())"_s << u"2 - 3\n4 - 5\n1 - 6"_s << QString();
+    QTest::newRow("cyrillic") << u"Стек(пуст)"_s << u"5 - 10"_s << QString();
+    QTest::newRow("unclosed") << u"a(b)c(("_s << u"2 - 4"_s << QString();
+    QTest::newRow("empty stack") << u")("_s << QString() << u"Стек пуст!"_s;
+    QTest::newRow("lines before the stop") << u"())("_s << u"1 - 2"_s << u"Стек пуст!"_s;
+    QTest::newRow("full stack") << u"(((((((((((("_s << QString() << u"Стек полон!"_s;
+}
+
+void TestFormMain::checkTypedAndClicked() {
+    QFETCH(QString, text);
+    QFETCH(QString, memo);
+    QFETCH(QString, message);
+
+    form->MemoOut()->setPlainText(u"left from before"_s);
+    Type(form->Editread(), text);
+    QString memoWhileOpen;
+    MessageBoxCatcher boxes([&] { memoWhileOpen = form->MemoOut()->toPlainText(); });
+
+    Click();
+
+    QCOMPARE(form->MemoOut()->toPlainText(), memo);
+    QCOMPARE(form->Editread()->text(), text);
+    if (message.isEmpty()) {
+        QVERIFY(boxes.seen.empty());
+        QVERIFY(ScanOk);
+    } else {
+        QCOMPARE(boxes.seen.size(), std::size_t{1});
+        QCOMPARE(boxes.seen.front().text, message);
+        QCOMPARE(memoWhileOpen, memo); // the box stands over the lines already found
+        QVERIFY(!ScanOk);
+    }
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+}
+
+void TestFormMain::messageBox() {
+    QTest::keyClicks(form->Editread(), u")"_s);
+    QString editWhileOpen;
+    int clicksWhileOpen = 0;
+    MessageBoxCatcher boxes([&] {
+        // The window takes no input while the box is open. Input goes in through
+        // the window, as from the window system: QTest's widget events would
+        // pass by the modality.
+        QWindow* window = form->windowHandle();
+        QTest::keyClick(window, Qt::Key_A);
+        QTest::mouseClick(window, Qt::LeftButton, {}, form->ButtonOK()->geometry().center());
+        editWhileOpen = form->Editread()->text();
+        ++clicksWhileOpen;
+    });
+
+    Click();
+
+    QCOMPARE(boxes.seen.size(), std::size_t{1}); // the click while open started no second check
+    const MessageBoxCatcher::Seen& box = boxes.seen.front();
+    QCOMPARE(box.text, u"Стек пуст!"_s);
+    QCOMPARE(box.title, QGuiApplication::applicationDisplayName());
+    QVERIFY(!box.title.isEmpty());
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.modality, Qt::ApplicationModal);
+    QVERIFY(!box.busyCursor);
+    const QPoint screenCentre = form->screen()->availableGeometry().center();
+    QVERIFY2((box.frame.center() - screenCentre).manhattanLength() <= 2,
+             qPrintable(u"box at %1,%2"_s.arg(box.frame.center().x()).arg(box.frame.center().y())));
+    QCOMPARE(clicksWhileOpen, 1);
+    QCOMPARE(editWhileOpen, u")"_s);
+}
+
+void TestFormMain::enterInTheEditStartsNothing() {
+    MessageBoxCatcher boxes;
+    QTest::keyClicks(form->Editread(), u"())"_s);
+    QTest::keyClick(form->Editread(), Qt::Key_Return);
+    QTest::keyClick(form->Editread(), Qt::Key_Enter);
+    QVERIFY(form->MemoOut()->toPlainText().isEmpty());
+    QVERIFY(boxes.seen.empty());
+}
+
+void TestFormMain::buttonKeysClick_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("space") << int(Qt::Key_Space);
+    QTest::newRow("return") << int(Qt::Key_Return);
+    QTest::newRow("enter") << int(Qt::Key_Enter);
+}
+
+void TestFormMain::buttonKeysClick() {
+    QFETCH(int, key);
+    QTest::keyClicks(form->Editread(), u"x()"_s);
+    QTest::keyClick(form->Editread(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->ButtonOK());
+    QTest::keyClick(form->ButtonOK(), Qt::Key(key));
+    QCOMPARE(form->MemoOut()->toPlainText(), u"2 - 3"_s);
+}
+
+void TestFormMain::clickingTwiceGivesTheSameMemo() {
+    QTest::keyClicks(form->Editread(), u"(a)(b)(c"_s);
+    Click();
+    const QString first = form->MemoOut()->toPlainText();
+    QCOMPARE(first, u"1 - 3\n4 - 6"_s);
+    form->MemoOut()->appendPlainText(u"typed by the user"_s);
+    Click();
+    QCOMPARE(form->MemoOut()->toPlainText(), first);
+}
+
+void TestFormMain::longPastedTextIsKeptAndCheckedWhole() {
+    QString text;
+    for (int i = 0; i < 20'000; ++i) {
+        text += u"()"_s;
+    }
+    QGuiApplication::clipboard()->setText(text);
+    form->Editread()->setFocus();
+    QTest::keySequence(form->Editread(), QKeySequence::Paste);
+    QCOMPARE(form->Editread()->text().size(), text.size());
+
+    Click();
+
+    const QStringList lines = form->MemoOut()->toPlainText().split(u'\n');
+    QCOMPARE(lines.size(), 20'000);
+    QCOMPARE(lines.first(), u"1 - 2"_s);
+    QCOMPARE(lines.last(), u"39999 - 40000"_s);
+}
+
+QTEST_MAIN(TestFormMain)
+#include "test_formmain.moc"
