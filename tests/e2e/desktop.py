@@ -1,0 +1,105 @@
+"""A throw-away X desktop for tests of the real program: Xvfb, openbox, a
+session bus with the accessibility bus, and helpers to drive and read it."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+
+class Desktop:
+    def __init__(self, width=1280, height=1024):
+        self.size = (width, height)
+        self.processes = []
+        self.home = tempfile.mkdtemp(prefix="bracketpairs-e2e-")
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        self.processes.append(xvfb)
+        with os.fdopen(read_end) as display_number:
+            self.display = ":" + display_number.readline().strip()
+        self.env = dict(os.environ, DISPLAY=self.display, HOME=self.home,
+                        XDG_RUNTIME_DIR=self.home, XDG_CONFIG_HOME=self.home,
+                        QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                        NO_AT_BRIDGE="0")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        bus = subprocess.run(["dbus-launch", "--sh-syntax"], env=self.env, check=True,
+                             capture_output=True, text=True).stdout
+        for name, value in re.findall(r"(DBUS_SESSION_BUS_\w+)='?([^';\n]*)'?;", bus):
+            self.env[name] = value
+        self.bus_pid = int(self.env["DBUS_SESSION_BUS_PID"])
+        # start the accessibility bus now, so a program finds it at its start
+        self.run("dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                 "/org/a11y/bus", "org.a11y.Bus.GetAddress", check=True)
+        self.processes.append(subprocess.Popen(["openbox"], env=self.env,
+                                               stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL))
+        self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
+            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), "the window manager")
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        try:
+            os.kill(self.bus_pid, 15)
+        except ProcessLookupError:
+            pass
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def start(self, *command):
+        process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        return process
+
+    def run(self, *command, check=False):
+        result = subprocess.run(command, env=self.env, capture_output=True, text=True,
+                                timeout=30)
+        if check and result.returncode != 0:
+            raise AssertionError(f"{' '.join(command)} failed: {result.stderr.strip()}")
+        return result.stdout
+
+    def xdotool(self, *arguments):
+        return self.run("xdotool", *arguments, check=True)
+
+    @staticmethod
+    def wait_for(condition, what, seconds=20.0):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            result = condition()
+            if result:
+                return result
+            time.sleep(0.05)
+        raise AssertionError(f"timed out waiting for {what}")
+
+    def window_named(self, title):
+        found = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$")
+        return found.split()[0] if found.split() else None
+
+    def client_geometry(self, window):
+        """The client area's place on the screen and its size."""
+        info = self.run("xwininfo", "-id", window)
+        value = lambda label: int(re.search(label + r":\s+(-?\d+)", info).group(1))
+        return (value("Absolute upper-left X"), value("Absolute upper-left Y"),
+                value("Width"), value("Height"))
+
+    def frame_geometry(self, window):
+        """The window's place and outer size, frame included, as the manager drew it."""
+        x, y, width, height = self.client_geometry(window)
+        extents = self.run("xprop", "-id", window, "_NET_FRAME_EXTENTS")
+        match = re.search(r"= (\d+), (\d+), (\d+), (\d+)", extents)
+        left, right, top, bottom = map(int, match.groups()) if match else (0, 0, 0, 0)
+        return (x - left, y - top, width + left + right, height + top + bottom)
+
+    def screenshot(self, path):
+        self.run("import", "-window", "root", path, check=True)

@@ -1,0 +1,130 @@
+"""The built program in a real window, driven as a user would (keys and mouse
+through xdotool) and read as a screen reader would (the accessibility bus).
+
+Usage: test_program.py PROGRAM"""
+
+import os
+import sys
+import unittest
+
+from desktop import Desktop
+
+PROGRAM = None
+desktop = None
+pyatspi = None
+
+
+def setUpModule():
+    global desktop, pyatspi
+    desktop = Desktop()
+    # the accessibility client finds its bus through the session bus of the desktop
+    os.environ.update({k: v for k, v in desktop.env.items()
+                       if k.startswith("DBUS_") or k in ("DISPLAY", "XDG_RUNTIME_DIR")})
+    import pyatspi as atspi
+    pyatspi = atspi
+
+
+def tearDownModule():
+    desktop.close()
+
+
+def find(node, predicate):
+    if predicate(node):
+        return node
+    for child in node:
+        if child is not None:
+            found = find(child, predicate)
+            if found is not None:
+                return found
+    return None
+
+
+class Program(unittest.TestCase):
+    def setUp(self):
+        self.process = desktop.start(PROGRAM)
+        self.window = desktop.wait_for(lambda: desktop.window_named("Стек"), "the window «Стек»")
+        desktop.xdotool("windowactivate", "--sync", self.window)
+
+    def tearDown(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def accessible_app(self):
+        def lookup():
+            for app in pyatspi.Registry.getDesktop(0):
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            return None
+        return desktop.wait_for(lookup, "the program on the accessibility bus")
+
+    def accessible(self, role, name):
+        return desktop.wait_for(
+            lambda: find(self.accessible_app(),
+                         lambda node: node.getRoleName() == role and node.name == name),
+            f"the {role} «{name}»")
+
+    def memo_text(self):
+        text = self.accessible("text", "Пары скобок").queryText()
+        return text.getText(0, -1)
+
+    def click_ok(self):
+        x, y, _, _ = desktop.client_geometry(self.window)
+        desktop.xdotool("mousemove", "--sync", str(x + 24 + 48), str(y + 104 + 24), "click", "1")
+
+    def type_line(self, text):
+        edit = self.accessible("text", "Исходная строка:")
+        edit.queryComponent().grabFocus()
+        desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+        desktop.xdotool("type", "--delay", "20", text)
+        desktop.wait_for(lambda: edit.queryText().getText(0, -1) == text, f"«{text}» typed")
+
+    def test_window_opens_at_its_place_with_its_outer_size(self):
+        frame = desktop.wait_for(lambda: (g := desktop.frame_geometry(self.window)) ==
+                                 (398, 245, 637, 387) and g, "the stored place and size",
+                                 seconds=5)
+        self.assertEqual(frame, (398, 245, 637, 387))
+        icon = desktop.run("xprop", "-id", self.window, "-notype", "_NET_WM_ICON")
+        self.assertIn("Icon (32 x 32)", icon)
+        desktop.screenshot(os.path.join(os.environ.get("SCREENSHOT_DIR", "."),
+                                        "e2e-window.png"))
+
+    def test_typed_check_lists_its_pairs(self):
+        self.type_line("a(b)c((d)")
+        self.click_ok()
+        desktop.wait_for(lambda: self.memo_text() == "2 - 4\n7 - 9", "the pairs in the memo")
+
+    def test_empty_stack_shows_a_box_over_a_window_that_takes_no_input(self):
+        self.type_line("())")
+        self.click_ok()
+        box = desktop.wait_for(lambda: desktop.window_named("bracketpairs"),
+                               "the message box «bracketpairs»")
+        self.accessible("label", "Стек пуст!")
+        self.assertEqual(self.memo_text(), "1 - 2")
+        x, y, width, height = desktop.frame_geometry(box)
+        # Centred on the screen, not on the window (whose centre is 716, 438). Qt
+        # places a box before its frame is drawn, allowing up to 40 pixels for it.
+        self.assertLessEqual(abs(x + width / 2 - desktop.size[0] / 2), 2)
+        self.assertLessEqual(abs(y + height / 2 - desktop.size[1] / 2), 40)
+
+        # the main window is blocked: a click on its edit and typing change nothing
+        cx, cy, _, _ = desktop.client_geometry(self.window)
+        desktop.xdotool("mousemove", "--sync", str(cx + 300), str(cy + 70), "click", "1")
+        desktop.xdotool("type", "zz")
+        self.assertEqual(self.accessible("text", "Исходная строка:").queryText()
+                         .getText(0, -1), "())")
+
+        desktop.xdotool("windowactivate", "--sync", box, "key", "Return")
+        desktop.wait_for(lambda: desktop.window_named("bracketpairs") is None, "the box to close")
+        self.assertEqual(self.memo_text(), "1 - 2")
+
+    def test_closing_the_window_ends_the_program_with_exit_code_0(self):
+        # Alt+F4 is the window manager's own key for closing the active window
+        desktop.xdotool("windowactivate", "--sync", self.window, "key", "--clearmodifiers",
+                        "alt+F4")
+        self.assertEqual(self.process.wait(20), 0)
+
+
+if __name__ == "__main__":
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
