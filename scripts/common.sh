@@ -1,4 +1,11 @@
-# Shared by the scripts in this folder: installing what is missing.
+# Shared by the scripts in this folder: what to install, and installing it.
+
+build_packages=(cmake ninja-build g++ pkg-config)
+qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
+test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev)
+# a real window: a virtual display, a window manager, keys and mouse, the accessibility bus
+desktop_packages=(xvfb openbox xdotool x11-utils imagemagick python3 python3-pyatspi
+    at-spi2-core dbus-x11)
 
 # ensure_packages PACKAGE...: installs the Debian packages that are missing when
 # run as root; otherwise prints the one line that installs them, and fails.

@@ -7,8 +7,8 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-core_packages=(cmake ninja-build g++ libgtest-dev libgmock-dev clang libclang-rt-14-dev)
-ensure_packages "${core_packages[@]}" || exit 1
+ensure_packages "${build_packages[@]}" "${qt_packages[@]}" "${test_packages[@]}" \
+    "${desktop_packages[@]}" || exit 1
 
 passed=0
 failed=0
@@ -47,8 +47,8 @@ suite() {
 
 suite "sanitizers and fuzzing" build/sanitize \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-    -DBRACKETPAIRS_SANITIZE=ON -DBRACKETPAIRS_FUZZ=ON
-suite "unit tests" build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    -DBRACKETPAIRS_SANITIZE=ON -DBRACKETPAIRS_FUZZ=ON -DBRACKETPAIRS_QT=OFF
+suite "unit, window and end-to-end tests" build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 echo
 [ ${#failed_suites[@]} -eq 0 ] || echo "failing: ${failed_suites[*]}"
