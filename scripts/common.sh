@@ -3,6 +3,7 @@
 build_packages=(cmake ninja-build g++ pkg-config)
 qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
 test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev)
+packaging_packages=(dpkg-dev desktop-file-utils appstream)
 # a real window: a virtual display, a window manager, keys and mouse, the accessibility bus
 desktop_packages=(xvfb openbox xdotool x11-utils imagemagick python3 python3-pyatspi
     at-spi2-core dbus-x11)
@@ -32,3 +33,24 @@ ensure_packages() {
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
+
+# start_virtual_display: starts Xvfb and openbox, exports DISPLAY, and stops
+# both when the calling script exits.
+start_virtual_display() {
+    local screen
+    screen=$(mktemp -d)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$screen/display" 2>/dev/null &
+    local xvfb_pid=$!
+    until [ -s "$screen/display" ]; do sleep 0.1; done
+    export DISPLAY=":$(cat "$screen/display")" XDG_RUNTIME_DIR=$screen
+    openbox >/dev/null 2>&1 &
+    local openbox_pid=$!
+    # shellcheck disable=SC2064 # the pids are fixed now
+    trap "kill $openbox_pid $xvfb_pid 2>/dev/null; rm -rf '$screen'" EXIT
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q WINDOW; do sleep 0.1; done
+}
+
+# wait_for_window TITLE: waits until a window of that title shows, at most 30 s.
+wait_for_window() {
+    timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null
+}

@@ -16,20 +16,13 @@ fi
 
 ensure_packages "${desktop_packages[@]}" || exit 1
 screenshot=$PWD/build/screenshot.png
-screen=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$screen/display" 2>/dev/null &
-xvfb_pid=$!
-until [ -s "$screen/display" ]; do sleep 0.1; done
-export DISPLAY=":$(cat "$screen/display")" XDG_RUNTIME_DIR=$screen
-openbox >/dev/null 2>&1 &
-openbox_pid=$!
-trap 'kill "$program_pid" "$openbox_pid" "$xvfb_pid" 2>/dev/null || true; rm -rf "$screen"' EXIT
-sleep 0.5
+start_virtual_display
 QT_QPA_PLATFORM=xcb "$program" &
 program_pid=$!
-xdotool search --sync --onlyvisible --name '^Стек$' >/dev/null
+wait_for_window "Стек"
 sleep 0.5
 import -window root "$screenshot"
 echo "No display here: started the program on the virtual display $DISPLAY."
 echo "Screenshot: $screenshot"
+kill "$program_pid"
 echo "The program is closed again with the virtual display."

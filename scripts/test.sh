@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Builds the program and runs every test: the unit and window tests, the same
-# unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# bounded fuzz run. Installs what is missing first (as root), and ends with
-# one summary line.
+# Builds the program and runs every test: the unit, window and end-to-end
+# tests, the unit tests again under AddressSanitizer and UndefinedBehavior-
+# Sanitizer, a bounded fuzz run, and the checks of the Debian package.
+# Installs what is missing first (as root), and ends with one summary line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 ensure_packages "${build_packages[@]}" "${qt_packages[@]}" "${test_packages[@]}" \
-    "${desktop_packages[@]}" || exit 1
+    "${desktop_packages[@]}" "${packaging_packages[@]}" || exit 1
 
 passed=0
 failed=0
@@ -49,6 +49,16 @@ suite "sanitizers and fuzzing" build/sanitize \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     -DBRACKETPAIRS_SANITIZE=ON -DBRACKETPAIRS_FUZZ=ON -DBRACKETPAIRS_QT=OFF
 suite "unit, window and end-to-end tests" build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== the Debian package"
+package_log=$(mktemp)
+bash packaging/check-package.sh | tee "$package_log"
+package_passed=$(grep -c '^ok - ' "$package_log")
+package_failed=$(grep -c '^not ok - ' "$package_log")
+passed=$((passed + package_passed))
+failed=$((failed + package_failed))
+[ "$package_failed" -eq 0 ] || failed_suites+=("the Debian package")
+rm -f "$package_log"
 
 echo
 [ ${#failed_suites[@]} -eq 0 ] || echo "failing: ${failed_suites[*]}"

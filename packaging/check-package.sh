@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it as a user would meet it: the metadata
+# validates, the package holds just what it should, and (as root) it installs,
+# its program starts and shows the window «Стек», and it removes cleanly.
+# Prints one "ok - ..." or "not ok - ..." line a check.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+source scripts/common.sh
+
+build=build/package
+app_id=org.bracketpairs.BracketPairs
+check() { # check DESCRIPTION COMMAND...
+    local description=$1
+    shift
+    if "$@" >/tmp/bracketpairs-check.log 2>&1; then
+        echo "ok - $description"
+    else
+        echo "not ok - $description"
+        sed 's/^/    /' /tmp/bracketpairs-check.log
+    fi
+}
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DCMAKE_INSTALL_PREFIX=/usr >/dev/null &&
+    cmake --build "$build" -j "$(jobs)" >/dev/null &&
+    rm -f "$build"/bracketpairs_*.deb &&
+    (cd "$build" && cpack -G DEB >/dev/null 2>&1)
+check "the package builds" ls "$build"/bracketpairs_*.deb
+deb=$(ls "$build"/bracketpairs_*.deb 2>/dev/null | head -n 1)
+
+stage=$(mktemp -d)
+DESTDIR=$stage cmake --install "$build" >/dev/null
+check "the desktop entry validates" \
+    desktop-file-validate "$stage/usr/share/applications/$app_id.desktop"
+check "the AppStream metadata validates" \
+    appstreamcli validate --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml"
+rm -rf "$stage"
+
+expected_files="./usr/bin/bracketpairs
+./usr/share/applications/$app_id.desktop
+./usr/share/doc/bracketpairs/copyright
+./usr/share/icons/hicolor/32x32/apps/$app_id.png
+./usr/share/metainfo/$app_id.metainfo.xml"
+package_files() { dpkg -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort; }
+check "the package holds the program, its entry, icon, metadata and licence, and nothing else" \
+    diff <(echo "$expected_files") <(package_files)
+check "its dependencies come from the binary" \
+    sh -c "dpkg-deb -f '$deb' Depends | grep -q 'libqt6widgets6 (>='"
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "skipped - installing the package needs root"
+    exit 0
+fi
+check "the package installs" apt-get install -y -qq "./$deb"
+started_program() {
+    start_virtual_display
+    QT_QPA_PLATFORM=xcb /usr/bin/bracketpairs &
+    local pid=$!
+    wait_for_window "Стек"
+    local shown=$?
+    kill "$pid"
+    return $shown
+}
+check "the installed program shows the window «Стек»" started_program
+check "the package removes cleanly" apt-get purge -y -qq bracketpairs
+check "nothing of it is left" sh -c '! dpkg -s bracketpairs && [ ! -e /usr/bin/bracketpairs ] &&
+    [ ! -e /usr/share/applications/'"$app_id"'.desktop ]'
