@@ -1,0 +1,306 @@
+// The Windows window in-process: its layout, checks clicked with BM_CLICK and
+// driven with real keys through SendInput, and its message box.
+#include "BracketCheck.h"
+#include "StoredLayout.h"
+#include "TFormMain.h"
+#include "WindowText.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Narrow(const std::u16string& text) {
+    std::string utf8(static_cast<std::size_t>(text.size()) * 3 + 1, '\0');
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, Wide(text), static_cast<int>(text.size()), utf8.data(),
+                            static_cast<int>(utf8.size()), nullptr, nullptr);
+    utf8.resize(static_cast<std::size_t>(length));
+    return utf8;
+}
+
+std::string TextOf(const HWND window) {
+    return Narrow(WindowText(window));
+}
+
+// What a message box showed, noted while it was open, before it was closed.
+struct SeenBox {
+    std::string text;
+    std::string title;
+    std::vector<std::string> buttons;
+    bool hasIcon = false;
+    bool ownerTookInput = true;
+    std::string memoWhileOpen;
+};
+
+std::vector<SeenBox>* seenBoxes = nullptr;
+
+LRESULT CALLBACK WatchForBoxes(const int code, const WPARAM wParam, const LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && seenBoxes != nullptr) {
+        const auto box = reinterpret_cast<HWND>(wParam);
+        wchar_t className[16] = {};
+        GetClassNameW(box, className, 16);
+        if (std::wstring_view(className) == L"#32770") {
+            SeenBox seen;
+            seen.text = TextOf(GetDlgItem(box, 0xFFFF)); // the text's static control
+            seen.title = TextOf(box);
+            for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
+                GetClassNameW(child, className, 16);
+                const auto style = GetWindowLongW(child, GWL_STYLE);
+                if (std::wstring_view(className) == L"Button" && (style & WS_VISIBLE) != 0) {
+                    seen.buttons.push_back(TextOf(child));
+                }
+                if (std::wstring_view(className) == L"Static" && (style & SS_ICON) == SS_ICON &&
+                    (style & WS_VISIBLE) != 0 && SendMessageW(child, STM_GETICON, 0, 0) != 0) {
+                    seen.hasIcon = true;
+                }
+            }
+            seen.ownerTookInput = IsWindowEnabled(FormMain->Handle()) != FALSE;
+            seen.memoWhileOpen = TextOf(FormMain->MemoOut);
+            seenBoxes->push_back(seen);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+class Win32Window : public testing::Test {
+protected:
+    void SetUp() override {
+        const HINSTANCE instance = GetModuleHandleW(nullptr);
+        ASSERT_TRUE(LoadStoredLayout(instance, layout));
+        ASSERT_TRUE(form.Create(instance, layout, SW_SHOW));
+        FormMain = &form;
+        seenBoxes = &boxes;
+        hook = SetWindowsHookExW(WH_CBT, &WatchForBoxes, nullptr, GetCurrentThreadId());
+        SetForegroundWindow(form.Handle());
+        Pump();
+    }
+
+    void TearDown() override {
+        UnhookWindowsHookEx(hook);
+        seenBoxes = nullptr;
+        FormMain = nullptr;
+    }
+
+    void Pump() {
+        for (int round = 0; round < 3; ++round) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                DispatchWithDialogKeys(form.Handle(), message);
+            }
+            Sleep(20);
+        }
+    }
+
+    void Press(const WORD key) {
+        INPUT input[2] = {};
+        input[0].type = input[1].type = INPUT_KEYBOARD;
+        input[0].ki.wVk = input[1].ki.wVk = key;
+        input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        ASSERT_EQ(SendInput(2, input, sizeof(INPUT)), 2u);
+        Pump();
+    }
+
+    void Check(const char16_t* text) {
+        SetText(form.Editread, text);
+        SendMessageW(form.ButtonOK, BM_CLICK, 0, 0);
+        Pump();
+    }
+
+    static RECT InClient(const HWND control) {
+        RECT bounds{};
+        GetWindowRect(control, &bounds);
+        MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&bounds), 2);
+        return bounds;
+    }
+
+    FormLayout layout;
+    TFormMain form;
+    std::vector<SeenBox> boxes;
+    HHOOK hook = nullptr;
+};
+
+struct ControlCase {
+    const char* name;
+    HWND TFormMain::*control;
+    RECT place;
+    const char* text;
+    int fontPixels; // 0: the window's font
+};
+
+TEST_F(Win32Window, ShowsTheStoredLayout) {
+    RECT frame{};
+    GetWindowRect(form.Handle(), &frame);
+    EXPECT_EQ(frame.left, 398);
+    EXPECT_EQ(frame.top, 245);
+    EXPECT_EQ(frame.right - frame.left, 637);
+    EXPECT_EQ(frame.bottom - frame.top, 387);
+    EXPECT_EQ(TextOf(form.Handle()), "Стек");
+
+    const ControlCase controls[] = {
+        {"Editread", &TFormMain::Editread, {8, 48, 617, 93}, "", 32},
+        {"LabelMain", &TFormMain::LabelMain, {208, 8, 464, 45}, "Исходная строка:", 32},
+        {"ButtonOK", &TFormMain::ButtonOK, {24, 104, 121, 153}, "OK", 24},
+        {"MemoOut", &TFormMain::MemoOut, {144, 104, 617, 345}, "", 0},
+    };
+    const auto windowFont = reinterpret_cast<HFONT>(SendMessageW(form.Handle(), WM_GETFONT, 0, 0));
+    for (const ControlCase& expected : controls) {
+        SCOPED_TRACE(expected.name);
+        const HWND control = form.*expected.control;
+        const RECT place = InClient(control);
+        EXPECT_EQ(place.left, expected.place.left);
+        EXPECT_EQ(place.top, expected.place.top);
+        if (control == form.LabelMain) { // grows to show its whole text, never shrinks
+            EXPECT_GE(place.right, expected.place.right);
+            EXPECT_GE(place.bottom, expected.place.bottom);
+        } else {
+            EXPECT_EQ(place.right, expected.place.right);
+            EXPECT_EQ(place.bottom, expected.place.bottom);
+        }
+        EXPECT_EQ(TextOf(control), expected.text);
+
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+        LOGFONTW description{};
+        ASSERT_NE(GetObjectW(font, sizeof description, &description), 0);
+        EXPECT_EQ(std::wstring_view(description.lfFaceName), L"MS Sans Serif");
+        EXPECT_EQ(description.lfWeight, FW_NORMAL);
+        EXPECT_FALSE(description.lfItalic || description.lfUnderline || description.lfStrikeOut);
+        if (expected.fontPixels == 0) {
+            EXPECT_EQ(font, windowFont);
+            EXPECT_EQ(description.lfHeight, -11);
+        } else {
+            EXPECT_EQ(description.lfHeight, -expected.fontPixels);
+        }
+    }
+}
+
+TEST_F(Win32Window, EditsTakeAnyLengthAndTheMemoWrapsWithoutScrollBars) {
+    EXPECT_GE(SendMessageW(form.Editread, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
+    EXPECT_GE(static_cast<DWORD>(SendMessageW(form.MemoOut, EM_GETLIMITTEXT, 0, 0)), 0x7FFFFFFEu);
+    const LONG memo = GetWindowLongW(form.MemoOut, GWL_STYLE);
+    EXPECT_TRUE((memo & ES_MULTILINE) && (memo & ES_WANTRETURN));
+    EXPECT_FALSE(memo & (WS_VSCROLL | WS_HSCROLL | ES_AUTOHSCROLL | ES_READONLY));
+    EXPECT_EQ(GetWindowLongW(form.ButtonOK, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+}
+
+struct CheckCase {
+    const char* name;
+    const char16_t* text;
+    const char* memo;
+    const char* message; // nullptr: none
+};
+
+class Win32Checks : public Win32Window, public testing::WithParamInterface<CheckCase> {};
+
+TEST_P(Win32Checks, ClickedCheckFillsTheMemo) {
+    const CheckCase& check = GetParam();
+    SetText(form.MemoOut, u"left from before");
+    Check(check.text);
+    EXPECT_EQ(TextOf(form.MemoOut), check.memo);
+    if (check.message == nullptr) {
+        EXPECT_TRUE(boxes.empty());
+    } else {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, check.message);
+        EXPECT_EQ(boxes[0].memoWhileOpen, check.memo);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, Win32Checks,
+                         testing::Values(CheckCase{"NothingTyped", u"", "", nullptr},
+                                         CheckCase{"Nested", u"(()())", "2 - 3\r\n4 - 5\r\n1 - 6",
+                                                   nullptr},
+                                         CheckCase{"Cyrillic", u"Стек(пуст)", "5 - 10", nullptr},
+                                         CheckCase{"EmptyStack", u"())(", "1 - 2", "Стек пуст!"},
+                                         CheckCase{"FullStack", u"(((((((((((", "", "Стек полон!"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Win32Window, MessageBoxIsPlainTitledWithTheProgramAndModal) {
+    Check(u")");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "test_win32_window");
+    EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"OK"});
+    EXPECT_FALSE(boxes[0].hasIcon);
+    EXPECT_FALSE(boxes[0].ownerTookInput);
+    EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+}
+
+TEST_F(Win32Window, TabGoesRoundAndOutOfTheMemo) {
+    SetFocus(form.Editread);
+    for (const HWND next : {form.ButtonOK, form.MemoOut, form.Editread}) {
+        Press(VK_TAB);
+        EXPECT_EQ(GetFocus(), next);
+    }
+    EXPECT_TRUE(TextOf(form.MemoOut).empty()); // no tab was typed into it
+}
+
+TEST_F(Win32Window, EnterAndEscInTheEditDoNothing) {
+    SetText(form.Editread, u")");
+    SetFocus(form.Editread);
+    Press(VK_RETURN);
+    Press(VK_ESCAPE);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(IsWindow(form.Handle()));
+    EXPECT_EQ(TextOf(form.Editread), ")");
+}
+
+TEST_F(Win32Window, SpaceAndEnterOnTheButtonClickIt) {
+    for (const WORD key : {WORD{VK_SPACE}, WORD{VK_RETURN}}) {
+        SCOPED_TRACE(key);
+        SetText(form.MemoOut, u"");
+        SetText(form.Editread, u"x()");
+        SetFocus(form.ButtonOK);
+        Press(key);
+        EXPECT_EQ(TextOf(form.MemoOut), "2 - 3");
+    }
+}
+
+TEST_F(Win32Window, EnterInTheMemoMakesANewLine) {
+    SetFocus(form.MemoOut);
+    Press('A');
+    Press(VK_RETURN);
+    Press('B');
+    EXPECT_EQ(TextOf(form.MemoOut), "a\r\nb");
+}
+
+TEST_F(Win32Window, LongPastedTextIsKeptAndCheckedWhole) {
+    std::u16string text;
+    for (int i = 0; i < 20'000; ++i) {
+        text += u"()";
+    }
+    ASSERT_TRUE(OpenClipboard(form.Handle()));
+    EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+
+    SendMessageW(form.Editread, WM_PASTE, 0, 0);
+    ASSERT_EQ(GetWindowTextLengthW(form.Editread), 40'000);
+    SendMessageW(form.ButtonOK, BM_CLICK, 0, 0);
+
+    const std::string memo = TextOf(form.MemoOut);
+    EXPECT_EQ(memo.substr(0, 7), "1 - 2\r\n");
+    EXPECT_EQ(memo.substr(memo.size() - 13), "39999 - 40000");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST(StoredLayoutText, RejectsWhatIsNotALayout) {
+    FormLayout layout;
+    EXPECT_FALSE(ParseLayout("", layout));
+    EXPECT_FALSE(ParseLayout("window\tFormMain\tleft\t245\t637\t387\t\t\tx\n", layout));
+    EXPECT_FALSE(ParseLayout("edit\tEditread\t8\t48\n", layout));
+    EXPECT_TRUE(ParseLayout("window\tF\t1\t2\t3\t4\t\t\tT\ntab\tA\tB\n", layout));
+    EXPECT_EQ(layout.window.height, 4);
+    EXPECT_EQ(layout.tabOrder.size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+#include "TFormMain.h"
+
+#include "BracketCheck.h"
+#include "MemoOutput.h"
+#include "WindowText.h"
+
+#include <algorithm>
+
+TIntStack BracketStack{};
+bool ScanOk = false;
+TFormMain* FormMain = nullptr;
+
+namespace {
+
+constexpr wchar_t WindowClass[] = L"TFormMain";
+
+struct ControlKind {
+    const wchar_t* layoutKind;
+    const wchar_t* windowClass;
+    DWORD style;
+    DWORD extendedStyle;
+    int id;
+};
+
+// Both edits take any length (EM_SETLIMITTEXT 0, below); the memo wraps at its
+// width, takes Enter as a new line, and has no scroll bars.
+constexpr ControlKind Kinds[] = {
+    {L"edit", L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
+     TFormMain::EditreadId},
+    {L"label", L"STATIC", SS_LEFT | SS_NOPREFIX, 0, -1},
+    {L"button", L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, TFormMain::ButtonOKId},
+    {L"memo", L"EDIT", WS_TABSTOP | ES_LEFT | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
+     WS_EX_CLIENTEDGE, TFormMain::MemoOutId},
+};
+
+const ControlKind* KindOf(const std::wstring& layoutKind) {
+    for (const ControlKind& kind : Kinds) {
+        if (layoutKind == kind.layoutKind) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+// A multi-line edit asks for every key, Tab included; the memo hands Tab on to
+// the dialog keys so that the focus moves out of it.
+LRESULT CALLBACK MemoProc(const HWND memo, const UINT message, const WPARAM wParam,
+                          const LPARAM lParam) {
+    const auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(memo, GWLP_USERDATA));
+    LRESULT result = CallWindowProcW(original, memo, message, wParam, lParam);
+    if (message == WM_GETDLGCODE) {
+        const auto* key = reinterpret_cast<const MSG*>(lParam);
+        if (key != nullptr && key->wParam == VK_TAB &&
+            (key->message == WM_KEYDOWN || key->message == WM_CHAR)) {
+            result &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+        } else {
+            result &= ~DLGC_WANTTAB;
+        }
+    }
+    return result;
+}
+
+// A label shows its whole text: it grows when the font is wider than the one
+// the layout was drawn with.
+void FitLabelToText(const HWND label, const HFONT font) {
+    const std::u16string text = WindowText(label);
+    HDC context = GetDC(label);
+    const HGDIOBJ previous = SelectObject(context, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(context, Wide(text), static_cast<int>(text.size()), &extent);
+    SelectObject(context, previous);
+    ReleaseDC(label, context);
+    RECT bounds{};
+    GetClientRect(label, &bounds);
+    if (extent.cx > bounds.right || extent.cy > bounds.bottom) {
+        SetWindowPos(label, nullptr, 0, 0, std::max<LONG>(extent.cx, bounds.right),
+                     std::max<LONG>(extent.cy, bounds.bottom),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+} // namespace
+
+TFormMain::~TFormMain() {
+    if (window != nullptr && IsWindow(window)) {
+        DestroyWindow(window);
+    }
+}
+
+HFONT TFormMain::Font(const std::wstring& family, const int pixels) {
+    // a negative height is the character height without internal leading
+    HFONT font = CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, family.c_str());
+    fonts.emplace_back(font);
+    return font;
+}
+
+bool TFormMain::Create(const HINSTANCE instance, const FormLayout& layout, const int show) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &TFormMain::WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, L"MAINICON");
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = WindowClass;
+    if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        return false;
+    }
+
+    const ObjectLayout& form = layout.window;
+    window = CreateWindowExW(WS_EX_CONTROLPARENT, WindowClass, form.text.c_str(),
+                             WS_OVERLAPPEDWINDOW, form.left, form.top, form.width, form.height,
+                             nullptr, nullptr, instance, this);
+    if (window == nullptr) {
+        return false;
+    }
+    const HFONT windowFont = Font(form.fontFamily, form.fontPixels);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(windowFont), FALSE);
+
+    for (const ObjectLayout& control : layout.controls) {
+        const ControlKind* kind = KindOf(control.kind);
+        if (kind == nullptr) {
+            return false;
+        }
+        const HWND handle = CreateWindowExW(
+            kind->extendedStyle, kind->windowClass, control.text.c_str(),
+            WS_CHILD | WS_VISIBLE | kind->style, control.left, control.top, control.width,
+            control.height, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kind->id)),
+            instance, nullptr);
+        if (handle == nullptr) {
+            return false;
+        }
+        const HFONT font =
+            control.fontFamily.empty() ? windowFont : Font(control.fontFamily, control.fontPixels);
+        SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (kind->windowClass == std::wstring_view(L"EDIT")) {
+            SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);
+        }
+        if (control.name == L"Editread") {
+            Editread = handle;
+        } else if (control.name == L"LabelMain") {
+            LabelMain = handle;
+            FitLabelToText(handle, font);
+        } else if (control.name == L"ButtonOK") {
+            ButtonOK = handle;
+        } else if (control.name == L"MemoOut") {
+            MemoOut = handle;
+        }
+    }
+    if (Editread == nullptr || LabelMain == nullptr || ButtonOK == nullptr || MemoOut == nullptr) {
+        return false;
+    }
+    SetWindowLongPtrW(
+        MemoOut, GWLP_USERDATA,
+        SetWindowLongPtrW(MemoOut, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MemoProc)));
+
+    // Tab follows the order of the children, so put them in the stored tab order.
+    HWND previous = HWND_TOP;
+    for (const std::wstring& name : layout.tabOrder) {
+        const HWND control = GetDlgItem(window, name == L"Editread"   ? EditreadId
+                                                : name == L"ButtonOK" ? ButtonOKId
+                                                                      : MemoOutId);
+        SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = control;
+    }
+
+    focused = Editread;
+    ShowWindow(window, show);
+    UpdateWindow(window);
+    return true;
+}
+
+void TFormMain::ButtonOKClick() {
+    const std::u16string text = WindowText(Editread);
+    MemoOutput output(MemoOut, window);
+    CheckBrackets(text, BracketStack, ScanOk, output);
+}
+
+LRESULT CALLBACK TFormMain::WindowProc(const HWND handle, const UINT message, const WPARAM wParam,
+                                       const LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        auto* form = static_cast<TFormMain*>(creation->lpCreateParams);
+        form->window = handle;
+        SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TFormMain*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+    return form != nullptr ? form->OnMessage(message, wParam, lParam)
+                           : DefWindowProcW(handle, message, wParam, lParam);
+}
+
+LRESULT TFormMain::OnMessage(const UINT message, const WPARAM wParam, const LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        // The dialog keys send Enter as IDOK, since the window has no default
+        // button: it clicks OK only while OK has the focus. Esc's IDCANCEL
+        // closes nothing.
+        if ((LOWORD(wParam) == ButtonOKId && HIWORD(wParam) == BN_CLICKED) ||
+            (LOWORD(wParam) == IDOK && GetFocus() == ButtonOK)) {
+            ButtonOKClick();
+        }
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(fonts.empty() ? nullptr : fonts.front().get());
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (const HWND now = GetFocus(); now != nullptr && IsChild(window, now)) {
+                focused = now;
+            }
+        }
+        break;
+    case WM_SETFOCUS:
+        SetFocus(focused);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_NCDESTROY: {
+        const HWND handle = window;
+        SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
+        window = nullptr;
+        return DefWindowProcW(handle, message, wParam, lParam);
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void DispatchWithDialogKeys(const HWND dialog, MSG& message) {
+    if (dialog == nullptr || !IsDialogMessageW(dialog, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+int RunMessageLoop(const HWND dialog) {
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        DispatchWithDialogKeys(dialog, message);
+    }
+    return static_cast<int>(message.wParam);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "StoredLayout.h"
+#include "UnitStack.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+// The main window on the Windows API: its controls made from the stored
+// layout, and OK bound to the bracket check.
+class TFormMain final {
+public:
+    TFormMain() = default;
+    ~TFormMain();
+    TFormMain(const TFormMain&) = delete;
+    TFormMain& operator=(const TFormMain&) = delete;
+
+    // Creates the window and its controls and shows it; false if that fails.
+    bool Create(HINSTANCE instance, const FormLayout& layout, int show);
+    HWND Handle() const { return window; }
+
+    // The controls, in the order the layout declares them.
+    HWND Editread = nullptr;
+    HWND LabelMain = nullptr;
+    HWND ButtonOK = nullptr;
+    HWND MemoOut = nullptr;
+
+    void ButtonOKClick();
+
+    // Control identifiers; none is IDOK or IDCANCEL, which the dialog keys
+    // Enter and Esc send to the window and which it ignores.
+    static constexpr int EditreadId = 100;
+    static constexpr int ButtonOKId = 101;
+    static constexpr int MemoOutId = 102;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    HFONT Font(const std::wstring& family, int pixels);
+
+    struct FontDeleter {
+        void operator()(HFONT font) const { DeleteObject(font); }
+    };
+    using OwnedFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+
+    HWND window = nullptr;
+    HWND focused = nullptr;       // the control to give the focus back to
+    std::vector<OwnedFont> fonts; // the window's own first
+};
+
+// Runs the message loop with the dialog keys (Tab, Enter, Space, Esc) of the
+// window until it is closed; returns the exit code.
+int RunMessageLoop(HWND dialog);
+// Handles one message as the loop does.
+void DispatchWithDialogKeys(HWND dialog, MSG& message);
+
+// The check's state lives for the whole run, outside the window.
+extern TIntStack BracketStack;
+extern bool ScanOk;
+// The one main window, set at start-up.
+extern TFormMain* FormMain;

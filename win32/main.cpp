@@ -1,0 +1,15 @@
+#include "StoredLayout.h"
+#include "TFormMain.h"
+
+#include <windows.h>
+
+int WINAPI wWinMain(const HINSTANCE instance, HINSTANCE, PWSTR, const int show) {
+    FormLayout layout;
+    TFormMain window;
+    if (!LoadStoredLayout(instance, layout) || !window.Create(instance, layout, show)) {
+        MessageBoxW(nullptr, L"Не удалось создать окно программы.", nullptr, MB_OK | MB_ICONERROR);
+        return 1;
+    }
+    FormMain = &window;
+    return RunMessageLoop(window.Handle());
+}
