@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 ensure_packages "${build_packages[@]}" "${qt_packages[@]}" "${test_packages[@]}" \
-    "${desktop_packages[@]}" "${packaging_packages[@]}" || exit 1
+    "${desktop_packages[@]}" "${packaging_packages[@]}" "${windows_packages[@]}" || exit 1
 
 passed=0
 failed=0
@@ -27,7 +27,8 @@ suite() {
         failed_suites+=("$name")
         return
     fi
-    ctest --test-dir "$dir" -j "$(jobs)" --output-on-failure --timeout 600 2>&1 | tee "$log"
+    "${ctest_prefix[@]}" ctest --test-dir "$dir" -j "$(jobs)" --output-on-failure --timeout 600 2>&1 |
+        tee "$log"
     local summary
     summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
     if [ -z "$summary" ]; then
@@ -45,9 +46,15 @@ suite() {
     rm -f "$log"
 }
 
+ctest_prefix=()
 suite "sanitizers and fuzzing" build/sanitize \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     -DBRACKETPAIRS_SANITIZE=ON -DBRACKETPAIRS_FUZZ=ON -DBRACKETPAIRS_QT=OFF
+# the Windows build's tests run through Wine, on a virtual display of their own
+ctest_prefix=(xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24")
+suite "the Windows build, under Wine" build/win32 -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake
+ctest_prefix=()
 suite "unit, window and end-to-end tests" build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 echo "== the Debian package"

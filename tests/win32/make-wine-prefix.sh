@@ -1,0 +1,11 @@
+#!/bin/sh
+# Makes the Wine prefix the Windows tests run in. Its windows are unmanaged:
+# with no window manager each activation of a managed one stalls for seconds.
+set -eu
+prefix=$1
+export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
+if [ ! -f "$prefix/system.reg" ]; then
+    wineboot --init
+fi
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+wineserver --wait

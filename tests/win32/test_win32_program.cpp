@@ -1,0 +1,133 @@
+// The built bracketpairs.exe as its own process, driven from outside as a user
+// would: it opens its window at its stored place, pairs the brackets of a
+// line, shows its message box, and ends with exit code 0 when closed.
+#include "TFormMain.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+struct Search {
+    DWORD process;
+    const wchar_t* className;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(const HWND window, const LPARAM data) {
+    auto& wanted = *reinterpret_cast<Search*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    if (owner == wanted.process && std::wstring_view(name) == wanted.className &&
+        IsWindowVisible(window)) {
+        wanted.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindWindowOf(const DWORD process, const wchar_t* className) {
+    Search search{process, className, nullptr};
+    EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitForWindow(const DWORD process, const wchar_t* className) {
+    for (int tries = 0; tries < 500; ++tries) {
+        if (const HWND window = FindWindowOf(process, className)) {
+            return window;
+        }
+        Sleep(20);
+    }
+    return nullptr;
+}
+
+// GetWindowText and SetWindowText do not reach the controls of another
+// process; their messages do.
+std::u16string TextOf(const HWND window) {
+    const auto length = static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+    std::u16string text(length + 1, u'\0');
+    const auto copied = static_cast<std::size_t>(
+        SendMessageW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
+    text.resize(copied);
+    return text;
+}
+
+void Type(const HWND window, const std::u16string& text) {
+    SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::u16string ProgramPath() {
+    std::u16string path(MAX_PATH, u'\0');
+    const DWORD length =
+        GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(path.data()), MAX_PATH);
+    path.resize(length);
+    return path.substr(0, path.find_last_of(u"\\/") + 1) + u"bracketpairs.exe";
+}
+
+TEST(Win32Program, ChecksShowsItsBoxAndEndsWithExitCode0) {
+    std::u16string command = u"\"" + ProgramPath() + u"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessW(nullptr, reinterpret_cast<wchar_t*>(command.data()), nullptr,
+                               nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
+
+    struct EndIfLeft { // a failed check must not leave the program running
+        HANDLE process;
+        ~EndIfLeft() {
+            if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(process, 1);
+            }
+        }
+    } endIfLeft{started.hProcess};
+
+    const HWND window = WaitForWindow(started.dwProcessId, L"TFormMain");
+    ASSERT_NE(window, nullptr);
+    // a click goes to the active window, as the user's would
+    SetForegroundWindow(window);
+    EXPECT_EQ(TextOf(window), u"Стек");
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    EXPECT_EQ(frame.left, 398);
+    EXPECT_EQ(frame.top, 245);
+    EXPECT_EQ(frame.right - frame.left, 637);
+    EXPECT_EQ(frame.bottom - frame.top, 387);
+
+    const HWND edit = GetDlgItem(window, TFormMain::EditreadId);
+    const HWND button = GetDlgItem(window, TFormMain::ButtonOKId);
+    const HWND memo = GetDlgItem(window, TFormMain::MemoOutId);
+    Type(edit, u"a(b)c((d)");
+    SendMessageW(button, BM_CLICK, 0, 0);
+    EXPECT_EQ(TextOf(memo), u"2 - 4\r\n7 - 9");
+
+    // posted, since the click does not return while its box is open
+    Type(edit, u")");
+    PostMessageW(button, BM_CLICK, 0, 0);
+    const HWND box = WaitForWindow(started.dwProcessId, L"#32770");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), u"Стек пуст!");
+    EXPECT_EQ(TextOf(box), u"bracketpairs");
+    EXPECT_FALSE(IsWindowEnabled(window));
+    EXPECT_EQ(TextOf(memo), u"");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    for (int tries = 0; tries < 250 && IsWindow(box); ++tries) {
+        Sleep(20);
+    }
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_TRUE(IsWindowEnabled(window));
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(started.hProcess, 20'000), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(started.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+}
+
+} // namespace
