@@ -7,7 +7,7 @@ packaging_packages=(dpkg-dev desktop-file-utils appstream)
 # the Windows build: the cross compiler, and Wine to run its tests
 windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine)
 # a real window: a virtual display, a window manager, keys and mouse, the accessibility bus
-desktop_packages=(xvfb openbox xdotool x11-utils imagemagick python3 python3-pyatspi
+desktop_packages=(xvfb xauth openbox xdotool x11-utils imagemagick python3 python3-pyatspi
     at-spi2-core dbus-x11)
 
 # ensure_packages PACKAGE...: installs the Debian packages that are missing when

@@ -7,44 +7,27 @@
 
 namespace {
 
-QStringView View(const std::u16string_view text) {
-    return {text.data(), static_cast<qsizetype>(text.size())};
+QString ToQString(const std::u16string& text) {
+    return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
 }
 
 } // namespace
 
-MemoOutput::MemoOutput(QPlainTextEdit& memo) : memo(memo) {
+MemoOutput::MemoOutput(QPlainTextEdit& memo) : GatheringOutput(u"\n"), memo(memo) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 MemoOutput::~MemoOutput() {
-    Flush();
     EndBusy();
 }
 
-void MemoOutput::ClearOutput() {
-    lines.clear();
-    cleared = true;
+void MemoOutput::PutLines(const std::u16string& lines) {
+    memo.setPlainText(ToQString(lines));
 }
 
-void MemoOutput::AppendLine(const std::u16string_view line) {
-    if (!lines.isEmpty()) {
-        lines += QLatin1Char('\n');
-    }
-    lines += View(line);
-}
-
-void MemoOutput::ShowMessage(const std::u16string_view message) {
-    Flush();
+void MemoOutput::PutMessage(const std::u16string& message) {
     EndBusy();
-    ShowPlainMessage(View(message).toString());
-}
-
-void MemoOutput::Flush() {
-    if (cleared) {
-        memo.setPlainText(lines);
-        cleared = false;
-    }
+    ShowPlainMessage(ToQString(message));
 }
 
 void MemoOutput::EndBusy() {

@@ -1,31 +1,23 @@
 #pragma once
 
-#include "BracketCheck.h"
-
-#include <QString>
+#include "GatheringOutput.h"
 
 class QPlainTextEdit;
 
-// Gathers the check's lines and puts them into the memo at once: before a
-// message box opens, and when the check is over. Filling the memo a line at a
-// time costs many times more. The cursor shows the program busy meanwhile.
-class MemoOutput final : public BracketCheckOutput {
+// The check's output in the memo, with its messages in boxes; the cursor
+// shows the program busy while the check runs.
+class MemoOutput final : public GatheringOutput {
 public:
     explicit MemoOutput(QPlainTextEdit& memo);
     ~MemoOutput();
     MemoOutput(const MemoOutput&) = delete;
     MemoOutput& operator=(const MemoOutput&) = delete;
 
-    void ClearOutput() override;
-    void AppendLine(std::u16string_view line) override;
-    void ShowMessage(std::u16string_view message) override;
-
 private:
-    void Flush();
+    void PutLines(const std::u16string& lines) override;
+    void PutMessage(const std::u16string& message) override;
     void EndBusy();
 
     QPlainTextEdit& memo;
-    QString lines;
-    bool cleared = false;
     bool busy = true;
 };

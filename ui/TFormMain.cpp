@@ -22,4 +22,5 @@ void TFormMain::ButtonOKClick() {
     CheckBrackets(
         std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())),
         BracketStack, ScanOk, output);
+    output.Finish();
 }

@@ -1,29 +1,19 @@
 #pragma once
 
-#include "BracketCheck.h"
+#include "GatheringOutput.h"
 
 #include <windows.h>
 
-#include <string>
-
-// Gathers the check's lines and puts them into the memo with one WM_SETTEXT:
-// before a message box opens, and when the check is over.
-class MemoOutput final : public BracketCheckOutput {
+// The check's output in the memo, filled with one WM_SETTEXT, and its
+// messages in boxes owned by the window.
+class MemoOutput final : public GatheringOutput {
 public:
-    MemoOutput(HWND memo, HWND owner) : memo(memo), owner(owner) {}
-    ~MemoOutput() { Flush(); }
-    MemoOutput(const MemoOutput&) = delete;
-    MemoOutput& operator=(const MemoOutput&) = delete;
-
-    void ClearOutput() override;
-    void AppendLine(std::u16string_view line) override;
-    void ShowMessage(std::u16string_view message) override;
+    MemoOutput(HWND memo, HWND owner) : GatheringOutput(u"\r\n"), memo(memo), owner(owner) {}
 
 private:
-    void Flush();
+    void PutLines(const std::u16string& lines) override;
+    void PutMessage(const std::u16string& message) override;
 
     HWND memo;
     HWND owner;
-    std::u16string lines;
-    bool cleared = false;
 };

@@ -176,6 +176,7 @@ void TFormMain::ButtonOKClick() {
     const std::u16string text = WindowText(Editread);
     MemoOutput output(MemoOut, window);
     CheckBrackets(text, BracketStack, ScanOk, output);
+    output.Finish();
 }
 
 LRESULT CALLBACK TFormMain::WindowProc(const HWND handle, const UINT message, const WPARAM wParam,

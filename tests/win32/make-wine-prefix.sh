@@ -3,7 +3,8 @@
 # with no window manager each activation of a managed one stalls for seconds.
 set -eu
 prefix=$1
-export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
+# no Mono or Gecko: the tests need neither, and their installers would wait for a click
+export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$prefix/system.reg" ]; then
     wineboot --init
 fi
