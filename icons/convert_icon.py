@@ -17,8 +17,8 @@ def read_xpm(path):
     width, height, colours, chars = map(int, strings[0].split()[:4])
     keys, palette = [], []
     for entry in strings[1:1 + colours]:
-        key, spec = entry[:chars], entry[chars:].split()
-        value = spec[spec.index("c") + 1]
+        key, fields = entry[:chars], entry[chars:].split()
+        value = fields[fields.index("c") + 1]
         if value.lower() == "none":
             palette.append((0, 0, 0, 0))
         elif re.fullmatch(r"#[0-9A-Fa-f]{6}", value):
