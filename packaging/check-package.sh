@@ -9,14 +9,15 @@ source scripts/common.sh
 
 build=build/package
 app_id=org.bracketpairs.BracketPairs
+check_log=$(mktemp)
 check() { # check DESCRIPTION COMMAND...
     local description=$1
     shift
-    if "$@" >/tmp/bracketpairs-check.log 2>&1; then
+    if "$@" >"$check_log" 2>&1; then
         echo "ok - $description"
     else
         echo "not ok - $description"
-        sed 's/^/    /' /tmp/bracketpairs-check.log
+        sed 's/^/    /' "$check_log"
     fi
 }
 
@@ -65,3 +66,4 @@ check "the installed program shows the window «Стек»" started_program
 check "the package removes cleanly" apt-get purge -y -qq bracketpairs
 check "nothing of it is left" sh -c '! dpkg -s bracketpairs && [ ! -e /usr/bin/bracketpairs ] &&
     [ ! -e /usr/share/applications/'"$app_id"'.desktop ]'
+rm -f "$check_log"
