@@ -23,7 +23,7 @@ check() { # check DESCRIPTION COMMAND...
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_INSTALL_PREFIX=/usr >/dev/null &&
-    cmake --build "$build" -j "$(jobs)" >/dev/null &&
+    cmake --build "$build" -j "$(build_jobs)" >/dev/null &&
     rm -f "$build"/bracketpairs_*.deb &&
     (cd "$build" && cpack -G DEB >/dev/null 2>&1)
 check "the package builds" ls "$build"/bracketpairs_*.deb

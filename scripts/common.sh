@@ -34,7 +34,7 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+build_jobs() { nproc 2>/dev/null || echo 2; }
 
 # start_virtual_display: starts Xvfb and openbox, exports DISPLAY, and stops
 # both when the calling script exits.

@@ -7,7 +7,7 @@ source scripts/common.sh
 
 ensure_packages "${build_packages[@]}" "${qt_packages[@]}" || exit 1
 cmake -S . -B build/main -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/main -j "$(jobs)" --target bracketpairs
+cmake --build build/main -j "$(build_jobs)" --target bracketpairs
 program=build/main/app/bracketpairs
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and runs every test: the unit, window and end-to-end
 # tests, the unit tests again under AddressSanitizer and UndefinedBehavior-
-# Sanitizer, a bounded fuzz run, and the checks of the Debian package.
+# Sanitizer, a bounded fuzz run, the Windows build's tests under Wine, and
+# the checks of the Debian package.
 # Installs what is missing first (as root), and ends with one summary line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -14,35 +15,43 @@ passed=0
 failed=0
 failed_suites=()
 
+# fail NAME COUNT: counts COUNT failures against the suite NAME.
+fail() {
+    failed=$((failed + $2))
+    failed_suites+=("$1")
+}
+
+# tally NAME LOG: adds what a CTest run in LOG passed and failed to the totals.
+tally() {
+    local summary total bad
+    summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$2" | tail -n 1)
+    if [ -z "$summary" ]; then
+        echo "$1: ran no test"
+        fail "$1" 1
+        return
+    fi
+    total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$summary")
+    bad=$(sed -E 's/.*, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
+    passed=$((passed + total - bad))
+    [ "$bad" -eq 0 ] || fail "$1" "$bad"
+}
+
 # suite NAME BUILD_DIR CMAKE_ARGS...: configures, builds and runs one CTest suite.
 suite() {
     local name=$1 dir=$2 log
     shift 2
     echo "== $name"
     log=$(mktemp)
-    if ! cmake -S . -B "$dir" -G Ninja "$@" >"$log" 2>&1 || ! cmake --build "$dir" -j "$(jobs)" >>"$log" 2>&1; then
+    if cmake -S . -B "$dir" -G Ninja "$@" >"$log" 2>&1 &&
+        cmake --build "$dir" -j "$(build_jobs)" >>"$log" 2>&1; then
+        "${ctest_prefix[@]}" ctest --test-dir "$dir" -j "$(build_jobs)" --output-on-failure \
+            --timeout 600 2>&1 | tee "$log"
+        tally "$name" "$log"
+    else
         cat "$log"
         echo "$name: the build failed"
-        failed=$((failed + 1))
-        failed_suites+=("$name")
-        return
+        fail "$name" 1
     fi
-    "${ctest_prefix[@]}" ctest --test-dir "$dir" -j "$(jobs)" --output-on-failure --timeout 600 2>&1 |
-        tee "$log"
-    local summary
-    summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
-    if [ -z "$summary" ]; then
-        echo "$name: ran no test"
-        failed=$((failed + 1))
-        failed_suites+=("$name")
-        return
-    fi
-    local total bad
-    total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$summary")
-    bad=$(sed -E 's/.*, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
-    passed=$((passed + total - bad))
-    failed=$((failed + bad))
-    [ "$bad" -eq 0 ] || failed_suites+=("$name")
     rm -f "$log"
 }
 
@@ -63,8 +72,7 @@ bash packaging/check-package.sh | tee "$package_log"
 package_passed=$(grep -c '^ok - ' "$package_log")
 package_failed=$(grep -c '^not ok - ' "$package_log")
 passed=$((passed + package_passed))
-failed=$((failed + package_failed))
-[ "$package_failed" -eq 0 ] || failed_suites+=("the Debian package")
+[ "$package_failed" -eq 0 ] || fail "the Debian package" "$package_failed"
 rm -f "$package_log"
 
 echo
