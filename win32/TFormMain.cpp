@@ -5,6 +5,8 @@
 #include "WindowText.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 TIntStack BracketStack{};
 bool ScanOk = false;
@@ -157,13 +159,19 @@ bool TFormMain::Create(const HINSTANCE instance, const FormLayout& layout, const
         SetWindowLongPtrW(MemoOut, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MemoProc)));
 
     // Tab follows the order of the children, so put them in the stored tab order.
+    const std::pair<const wchar_t*, HWND> named[] = {{L"Editread", Editread},
+                                                     {L"LabelMain", LabelMain},
+                                                     {L"ButtonOK", ButtonOK},
+                                                     {L"MemoOut", MemoOut}};
     HWND previous = HWND_TOP;
     for (const std::wstring& name : layout.tabOrder) {
-        const HWND control = GetDlgItem(window, name == L"Editread"   ? EditreadId
-                                                : name == L"ButtonOK" ? ButtonOKId
-                                                                      : MemoOutId);
-        SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        previous = control;
+        const auto found = std::find_if(std::begin(named), std::end(named),
+                                        [&](const auto& control) { return name == control.first; });
+        if (found == std::end(named)) {
+            return false;
+        }
+        SetWindowPos(found->second, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = found->second;
     }
 
     focused = Editread;
