@@ -114,8 +114,10 @@ void TestFormMain::storedLayout() {
 void TestFormMain::window() {
     QCOMPARE(form->objectName(), u"FormMain"_s);
     QCOMPARE(form->windowTitle(), u"Стек"_s);
-    // no window manager here, so there is no frame: the client takes the whole size
+    // the stored place and size are the frame's; the offscreen platform draws a
+    // frame of its own, and the client area is what that leaves
     QCOMPARE(form->frameGeometry(), QRect(398, 245, 637, 387));
+    QVERIFY(form->geometry().width() < 637 && form->geometry().height() < 387);
     QCOMPARE(form->font().pixelSize(), 11);
     QCOMPARE(form->backgroundRole(), QPalette::Button);
     QVERIFY(form->autoFillBackground());
