@@ -5,7 +5,6 @@
 #include "WindowText.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 TIntStack BracketStack{};
@@ -98,6 +97,19 @@ HFONT TFormMain::Font(const std::wstring& family, const int pixels) {
     return font;
 }
 
+HWND* TFormMain::Control(const std::wstring_view name) {
+    const std::pair<std::wstring_view, HWND*> controls[] = {{L"Editread", &Editread},
+                                                            {L"LabelMain", &LabelMain},
+                                                            {L"ButtonOK", &ButtonOK},
+                                                            {L"MemoOut", &MemoOut}};
+    for (const auto& [controlName, member] : controls) {
+        if (name == controlName) {
+            return member;
+        }
+    }
+    return nullptr;
+}
+
 bool TFormMain::Create(const HINSTANCE instance, const FormLayout& layout, const int show) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -140,15 +152,13 @@ bool TFormMain::Create(const HINSTANCE instance, const FormLayout& layout, const
         if (kind->windowClass == std::wstring_view(L"EDIT")) {
             SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);
         }
-        if (control.name == L"Editread") {
-            Editread = handle;
-        } else if (control.name == L"LabelMain") {
-            LabelMain = handle;
+        HWND* member = Control(control.name);
+        if (member == nullptr) {
+            return false;
+        }
+        *member = handle;
+        if (kind->windowClass == std::wstring_view(L"STATIC")) {
             FitLabelToText(handle, font);
-        } else if (control.name == L"ButtonOK") {
-            ButtonOK = handle;
-        } else if (control.name == L"MemoOut") {
-            MemoOut = handle;
         }
     }
     if (Editread == nullptr || LabelMain == nullptr || ButtonOK == nullptr || MemoOut == nullptr) {
@@ -159,19 +169,14 @@ bool TFormMain::Create(const HINSTANCE instance, const FormLayout& layout, const
         SetWindowLongPtrW(MemoOut, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MemoProc)));
 
     // Tab follows the order of the children, so put them in the stored tab order.
-    const std::pair<const wchar_t*, HWND> named[] = {{L"Editread", Editread},
-                                                     {L"LabelMain", LabelMain},
-                                                     {L"ButtonOK", ButtonOK},
-                                                     {L"MemoOut", MemoOut}};
     HWND previous = HWND_TOP;
     for (const std::wstring& name : layout.tabOrder) {
-        const auto found = std::find_if(std::begin(named), std::end(named),
-                                        [&](const auto& control) { return name == control.first; });
-        if (found == std::end(named)) {
+        HWND* control = Control(name);
+        if (control == nullptr) {
             return false;
         }
-        SetWindowPos(found->second, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        previous = found->second;
+        SetWindowPos(*control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = *control;
     }
 
     focused = Editread;

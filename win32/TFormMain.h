@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -40,6 +41,8 @@ private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     HFONT Font(const std::wstring& family, int pixels);
+    // The member that holds the layout's control of that name, or nullptr.
+    HWND* Control(std::wstring_view name);
 
     struct FontDeleter {
         void operator()(HFONT font) const { DeleteObject(font); }

@@ -12,7 +12,7 @@ void SetText(const HWND window, const std::u16string& text) {
     SetWindowTextW(window, Wide(text));
 }
 
-std::u16string ApplicationTitle() {
+std::u16string ExecutablePath() {
     std::u16string path(MAX_PATH, u'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(path.data()),
@@ -23,6 +23,11 @@ std::u16string ApplicationTitle() {
         }
         path.resize(path.size() * 2);
     }
+    return path;
+}
+
+std::u16string ApplicationTitle() {
+    const std::u16string path = ExecutablePath();
     const std::size_t slash = path.find_last_of(u"\\/");
     std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.rfind(u'.');

@@ -7,6 +7,8 @@
 // The whole text of a window or control, however long.
 std::u16string WindowText(HWND window);
 void SetText(HWND window, const std::u16string& text);
+// The full path of the running executable, however long.
+std::u16string ExecutablePath();
 // The application's title: the executable's name without its extension.
 std::u16string ApplicationTitle();
 

@@ -2,6 +2,7 @@
 // would: it opens its window at its stored place, pairs the brackets of a
 // line, shows its message box, and ends with exit code 0 when closed.
 #include "TFormMain.h"
+#include "WindowText.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -62,11 +63,8 @@ void Type(const HWND window, const std::u16string& text) {
 }
 
 std::u16string ProgramPath() {
-    std::u16string path(MAX_PATH, u'\0');
-    const DWORD length =
-        GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(path.data()), MAX_PATH);
-    path.resize(length);
-    return path.substr(0, path.find_last_of(u"\\/") + 1) + u"bracketpairs.exe";
+    const std::u16string test = ExecutablePath();
+    return test.substr(0, test.find_last_of(u"\\/") + 1) + u"bracketpairs.exe";
 }
 
 TEST(Win32Program, ChecksShowsItsBoxAndEndsWithExitCode0) {
