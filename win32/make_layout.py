@@ -42,7 +42,7 @@ def text(widget, name):
 def main():
     source, output = sys.argv[1:3]
     form = ElementTree.parse(source).getroot().find("widget")
-    x, y, width, height = geometry(form)
+    _, _, width, height = geometry(form)
     position = prop(form, "framePosition").find("point")
     x, y = position.findtext("x"), position.findtext("y")
     lines = [["window", form.get("name"), x, y, width, height, *font(form),
