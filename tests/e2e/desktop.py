@@ -25,8 +25,7 @@ class Desktop:
             self.display = ":" + display_number.readline().strip()
         self.env = dict(os.environ, DISPLAY=self.display, HOME=self.home,
                         XDG_RUNTIME_DIR=self.home, XDG_CONFIG_HOME=self.home,
-                        QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                        NO_AT_BRIDGE="0")
+                        QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.env.pop("WAYLAND_DISPLAY", None)
         bus = subprocess.run(["dbus-launch", "--sh-syntax"], env=self.env, check=True,
                              capture_output=True, text=True).stdout
