@@ -58,7 +58,7 @@ suite() {
 ctest_prefix=()
 suite "sanitizers and fuzzing" build/sanitize \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-    -DBRACKETPAIRS_SANITIZE=ON -DBRACKETPAIRS_FUZZ=ON -DBRACKETPAIRS_QT=OFF
+    -DBRACKETPAIRS_SANITIZE=ON -DBRACKETPAIRS_FUZZ=ON
 # the Windows build's tests run through Wine, on a virtual display of their own
 ctest_prefix=(xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24")
 suite "the Windows build, under Wine" build/win32 -DCMAKE_BUILD_TYPE=MinSizeRel \

@@ -103,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"SurrogatePairCountsOne", u"😀(😀)𝄞)", Then(Lines({"2 - 4"}), Empty), false},
         CheckCase{"LoneHighSurrogateCountsOne", u"\xD83D()", Lines({"2 - 3"})},
         CheckCase{"LoneHighSurrogateDoesNotHideABracket", u"(\xD83D)", Lines({"1 - 3"})},
+        CheckCase{"HighSurrogateIsNoLowHalf", u"\xD83D\xD83D()", Lines({"3 - 4"})},
+        CheckCase{"LoneHighSurrogateLast", u"()\xD83D", Lines({"1 - 2"})},
         CheckCase{"LoneLowSurrogateCountsOne", u"\xDC00(\xDE00)", Lines({"2 - 4"})},
         CheckCase{"ReversedSurrogatesCountTwo", u"\xDE00\xD83D()", Lines({"3 - 4"})},
         CheckCase{"NulIsAnOrdinaryCharacter", std::u16string(u"\0()", 3), Lines({"2 - 3"})}),

@@ -5,6 +5,7 @@ Usage: test_program.py PROGRAM"""
 
 import os
 import sys
+import tempfile
 import unittest
 
 from desktop import Desktop
@@ -26,6 +27,13 @@ def setUpModule():
 
 def tearDownModule():
     desktop.close()
+
+
+def screenshot_path(name):
+    """Screenshots go where CTest says, else to the temporary folder; never
+    into the folder the test happens to run in, which may be the sources."""
+    folder = os.environ.get("SCREENSHOT_DIR") or tempfile.gettempdir()
+    return os.path.join(folder, name)
 
 
 def find(node, predicate):
@@ -86,8 +94,7 @@ class Program(unittest.TestCase):
         self.assertEqual(frame, (398, 245, 637, 387))
         icon = desktop.run("xprop", "-id", self.window, "-notype", "_NET_WM_ICON")
         self.assertIn("Icon (32 x 32)", icon)
-        desktop.screenshot(os.path.join(os.environ.get("SCREENSHOT_DIR", "."),
-                                        "e2e-window.png"))
+        desktop.screenshot(screenshot_path("e2e-window.png"))
 
     def test_typed_check_lists_its_pairs(self):
         self.type_line("a(b)c((d)")

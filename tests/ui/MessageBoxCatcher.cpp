@@ -8,6 +8,11 @@ MessageBoxCatcher::MessageBoxCatcher(std::function<void()> whileOpen)
     : whileOpen(std::move(whileOpen)) {
     connect(&timer, &QTimer::timeout, this, &MessageBoxCatcher::Poll);
     timer.start(10);
+    ++alive;
+}
+
+MessageBoxCatcher::~MessageBoxCatcher() {
+    --alive;
 }
 
 void MessageBoxCatcher::Poll() {

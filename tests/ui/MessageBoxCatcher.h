@@ -25,6 +25,12 @@ public:
 
     // whileOpen runs once for each box, before it is closed.
     explicit MessageBoxCatcher(std::function<void()> whileOpen = {});
+    ~MessageBoxCatcher();
+    MessageBoxCatcher(const MessageBoxCatcher&) = delete;
+    MessageBoxCatcher& operator=(const MessageBoxCatcher&) = delete;
+
+    // Whether any catcher is alive, so a box now is one a test expects.
+    static bool Waiting() { return alive > 0; }
 
     std::vector<Seen> seen;
 
@@ -33,4 +39,5 @@ private:
 
     std::function<void()> whileOpen;
     QTimer timer;
+    static inline int alive = 0;
 };

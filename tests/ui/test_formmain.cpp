@@ -1,5 +1,6 @@
 #include "MessageBoxCatcher.h"
 #include "TFormMain.h"
+#include "UnexpectedBoxCloser.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +30,15 @@ void Type(QWidget* widget, const QString& text) {
                             Qt::NoModifier);
     }
 }
+
+// Drops a connection whose slot captures locals when they go.
+struct ScopedConnection {
+    explicit ScopedConnection(QMetaObject::Connection connection) : connection(connection) {}
+    ~ScopedConnection() { QObject::disconnect(connection); }
+    ScopedConnection(const ScopedConnection&) = delete;
+    ScopedConnection& operator=(const ScopedConnection&) = delete;
+    QMetaObject::Connection connection;
+};
 
 } // namespace
 
@@ -59,9 +70,11 @@ private:
     void Click() { QTest::mouseClick(form->ButtonOK(), Qt::LeftButton); }
 
     std::unique_ptr<TFormMain> form;
+    std::unique_ptr<UnexpectedBoxCloser> unexpectedBoxes;
 };
 
 void TestFormMain::init() {
+    unexpectedBoxes = std::make_unique<UnexpectedBoxCloser>();
     form = std::make_unique<TFormMain>();
     FormMain = form.get();
     form->show();
@@ -71,6 +84,9 @@ void TestFormMain::init() {
 void TestFormMain::cleanup() {
     FormMain = nullptr;
     form.reset();
+    const QStringList unexpected = std::exchange(unexpectedBoxes, nullptr)->closed;
+    QVERIFY2(unexpected.isEmpty(),
+             qPrintable(u"a message box no test expected: «%1»"_s.arg(unexpected.join(u"», «"_s))));
 }
 
 void TestFormMain::storedLayout_data() {
@@ -204,8 +220,16 @@ void TestFormMain::checkTypedAndClicked() {
     Type(form->Editread(), text);
     QString memoWhileOpen;
     MessageBoxCatcher boxes([&] { memoWhileOpen = form->MemoOut()->toPlainText(); });
+    bool filledWhileBusy = false;
+    const ScopedConnection watchFilling(
+        connect(form->MemoOut(), &QPlainTextEdit::textChanged, this, [&] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            filledWhileBusy = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+        }));
 
     Click();
+
+    QVERIFY(filledWhileBusy);
 
     QCOMPARE(form->MemoOut()->toPlainText(), memo);
     QCOMPARE(form->Editread()->text(), text);
