@@ -27,7 +27,7 @@ void MemoOutput::PutLines(const std::u16string& lines) {
 
 void MemoOutput::PutMessage(const std::u16string& message) {
     EndBusy();
-    ShowPlainMessage(ToQString(message));
+    ShowPlainMessage(ToQString(message), *memo.window());
 }
 
 void MemoOutput::EndBusy() {

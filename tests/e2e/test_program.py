@@ -6,6 +6,7 @@ Usage: test_program.py PROGRAM"""
 import os
 import sys
 import tempfile
+import time
 import unittest
 
 from desktop import Desktop
@@ -108,11 +109,7 @@ class Program(unittest.TestCase):
                                "the message box «bracketpairs»")
         self.accessible("label", "Стек пуст!")
         self.assertEqual(self.memo_text(), "1 - 2")
-        x, y, width, height = desktop.frame_geometry(box)
-        # Centred on the screen, not on the window (whose centre is 716, 438). Qt
-        # places a box before its frame is drawn, allowing up to 40 pixels for it.
-        self.assertLessEqual(abs(x + width / 2 - desktop.size[0] / 2), 2)
-        self.assertLessEqual(abs(y + height / 2 - desktop.size[1] / 2), 40)
+        self.assert_centred_from_the_start(box)
 
         # the main window is blocked: a click on its edit and typing change nothing
         cx, cy, _, _ = desktop.client_geometry(self.window)
@@ -124,6 +121,26 @@ class Program(unittest.TestCase):
         desktop.xdotool("windowactivate", "--sync", box, "key", "Return")
         desktop.wait_for(lambda: desktop.window_named("bracketpairs") is None, "the box to close")
         self.assertEqual(self.memo_text(), "1 - 2")
+
+    def test_full_stack_box_is_centred_from_the_start(self):
+        self.type_line("(" * 11)
+        self.click_ok()
+        box = desktop.wait_for(lambda: desktop.window_named("bracketpairs"),
+                               "the message box «bracketpairs»")
+        self.accessible("label", "Стек полон!")
+        self.assert_centred_from_the_start(box)
+        desktop.xdotool("windowactivate", "--sync", box, "key", "Return")
+        desktop.wait_for(lambda: desktop.window_named("bracketpairs") is None, "the box to close")
+
+    def assert_centred_from_the_start(self, box):
+        """The box's frame is centred on the screen (not on the window, whose
+        centre is 716, 438) as soon as it is mapped, and does not move after."""
+        first = desktop.frame_geometry(box)
+        time.sleep(0.3)  # long enough for a late move to show
+        self.assertEqual(desktop.frame_geometry(box), first)
+        x, y, width, height = first
+        self.assertLessEqual(abs(x + width / 2 - desktop.size[0] / 2), 2, first)
+        self.assertLessEqual(abs(y + height / 2 - desktop.size[1] / 2), 2, first)
 
     def test_closing_the_window_ends_the_program_with_exit_code_0(self):
         # Alt+F4 is the window manager's own key for closing the active window

@@ -15,6 +15,7 @@
 #include <QTextLayout>
 #include <QWindow>
 
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -271,9 +272,10 @@ void TestFormMain::messageBox() {
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.modality, Qt::ApplicationModal);
     QVERIFY(!box.busyCursor);
-    const QPoint screenCentre = form->screen()->availableGeometry().center();
-    QVERIFY2((box.frame.center() - screenCentre).manhattanLength() <= 2,
-             qPrintable(u"box at %1,%2"_s.arg(box.frame.center().x()).arg(box.frame.center().y())));
+    const QPoint offCentre = box.frame.center() - form->screen()->availableGeometry().center();
+    QVERIFY2(std::abs(offCentre.x()) <= 2 && std::abs(offCentre.y()) <= 2,
+             qPrintable(u"box %1,%2 px off the screen's centre"_s.arg(offCentre.x())
+                            .arg(offCentre.y())));
     QCOMPARE(clicksWhileOpen, 1);
     QCOMPARE(editWhileOpen, u")"_s);
 }
