@@ -59,8 +59,9 @@ ctest_prefix=()
 suite "sanitizers and fuzzing" build/sanitize \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     -DBRACKETPAIRS_SANITIZE=ON -DBRACKETPAIRS_FUZZ=ON
-# the Windows build's tests run through Wine, on a virtual display of their own
-ctest_prefix=(xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24")
+# the Windows build's tests run through Wine, on a virtual display of their own,
+# large enough for the window at twice the stored size (192 DPI)
+ctest_prefix=(xvfb-run --auto-servernum --server-args="-screen 0 2560x1600x24")
 suite "the Windows build, under Wine" build/win32 -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake
 ctest_prefix=()

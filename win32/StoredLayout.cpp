@@ -1,5 +1,7 @@
 #include "StoredLayout.h"
 
+#include "Dpi.h"
+
 #include <charconv>
 
 namespace {
@@ -50,6 +52,16 @@ bool ParseObject(const std::vector<std::string_view>& fields, ObjectLayout& obje
 
 } // namespace
 
+ObjectLayout ObjectLayout::ScaledTo(const UINT dpi) const {
+    ObjectLayout scaled = *this;
+    scaled.left = ScaleForDpi(left, dpi);
+    scaled.top = ScaleForDpi(top, dpi);
+    scaled.width = ScaleForDpi(width, dpi);
+    scaled.height = ScaleForDpi(height, dpi);
+    scaled.fontPixels = ScaleForDpi(fontPixels, dpi);
+    return scaled;
+}
+
 const ObjectLayout* FormLayout::Find(const std::wstring_view name) const {
     for (const ObjectLayout& control : controls) {
         if (control.name == name) {
@@ -71,6 +83,13 @@ bool ParseLayout(const std::string_view utf8, FormLayout& layout) {
             for (std::size_t i = 1; i < fields.size(); ++i) {
                 layout.tabOrder.push_back(Widen(fields[i]));
             }
+            continue;
+        }
+        if (fields[0] == "buddy") {
+            if (fields.size() != 3) {
+                return false;
+            }
+            layout.buddies.push_back({Widen(fields[1]), Widen(fields[2])});
             continue;
         }
         ObjectLayout object;

@@ -18,12 +18,22 @@ struct ObjectLayout {
     std::wstring fontFamily; // empty: the window's font
     int fontPixels = 0;
     std::wstring text;
+
+    // The same object at dpi: place, size and font height scaled from 96.
+    ObjectLayout ScaledTo(UINT dpi) const;
+};
+
+// A label that names a control, as a screen reader finds it.
+struct Buddy {
+    std::wstring label;
+    std::wstring control;
 };
 
 struct FormLayout {
     ObjectLayout window;
     std::vector<ObjectLayout> controls; // in the order they are declared
     std::vector<std::wstring> tabOrder;
+    std::vector<Buddy> buddies;
 
     const ObjectLayout* Find(std::wstring_view name) const;
 };

@@ -2,6 +2,7 @@
 
 #include "BracketCheck.h"
 #include "MemoOutput.h"
+#include "SharpFont.h"
 #include "WindowText.h"
 
 #include <algorithm>
@@ -88,15 +89,6 @@ TFormMain::~TFormMain() {
     }
 }
 
-HFONT TFormMain::Font(const std::wstring& family, const int pixels) {
-    // a negative height is the character height without internal leading
-    HFONT font = CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, family.c_str());
-    fonts.emplace_back(font);
-    return font;
-}
-
 HWND* TFormMain::Control(const std::wstring_view name) {
     const std::pair<std::wstring_view, HWND*> controls[] = {{L"Editread", &Editread},
                                                             {L"LabelMain", &LabelMain},
@@ -110,7 +102,7 @@ HWND* TFormMain::Control(const std::wstring_view name) {
     return nullptr;
 }
 
-bool TFormMain::Create(const HINSTANCE instance, const FormLayout& layout, const int show) {
+bool TFormMain::Create(const HINSTANCE instance, const FormLayout& storedLayout, const int show) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &TFormMain::WindowProc;
@@ -123,6 +115,9 @@ bool TFormMain::Create(const HINSTANCE instance, const FormLayout& layout, const
         return false;
     }
 
+    layout = storedLayout;
+    // Made at the stored place first, to learn which monitor that is, then
+    // scaled for it before it is shown.
     const ObjectLayout& form = layout.window;
     window = CreateWindowExW(WS_EX_CONTROLPARENT, WindowClass, form.text.c_str(),
                              WS_OVERLAPPEDWINDOW, form.left, form.top, form.width, form.height,
@@ -130,59 +125,97 @@ bool TFormMain::Create(const HINSTANCE instance, const FormLayout& layout, const
     if (window == nullptr) {
         return false;
     }
-    const HFONT windowFont = Font(form.fontFamily, form.fontPixels);
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(windowFont), FALSE);
+    const UINT startDpi = WindowDpi(window);
+    const ObjectLayout frame = form.ScaledTo(startDpi);
+    SetWindowPos(window, nullptr, frame.left, frame.top, frame.width, frame.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 
     for (const ObjectLayout& control : layout.controls) {
         const ControlKind* kind = KindOf(control.kind);
-        if (kind == nullptr) {
-            return false;
-        }
-        const HWND handle = CreateWindowExW(
-            kind->extendedStyle, kind->windowClass, control.text.c_str(),
-            WS_CHILD | WS_VISIBLE | kind->style, control.left, control.top, control.width,
-            control.height, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kind->id)),
-            instance, nullptr);
-        if (handle == nullptr) {
-            return false;
-        }
-        const HFONT font =
-            control.fontFamily.empty() ? windowFont : Font(control.fontFamily, control.fontPixels);
-        SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        if (kind->windowClass == std::wstring_view(L"EDIT")) {
-            SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);
-        }
         HWND* member = Control(control.name);
-        if (member == nullptr) {
+        if (kind == nullptr || member == nullptr) {
             return false;
         }
-        *member = handle;
-        if (kind->windowClass == std::wstring_view(L"STATIC")) {
-            FitLabelToText(handle, font);
+        *member = CreateWindowExW(kind->extendedStyle, kind->windowClass, control.text.c_str(),
+                                  WS_CHILD | WS_VISIBLE | kind->style, 0, 0, 0, 0, window,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kind->id)),
+                                  instance, nullptr);
+        if (*member == nullptr) {
+            return false;
+        }
+        if (kind->windowClass == std::wstring_view(L"EDIT")) {
+            SendMessageW(*member, EM_SETLIMITTEXT, 0, 0);
         }
     }
-    if (Editread == nullptr || LabelMain == nullptr || ButtonOK == nullptr || MemoOut == nullptr) {
+    if (Editread == nullptr || LabelMain == nullptr || ButtonOK == nullptr || MemoOut == nullptr ||
+        !StackChildren()) {
         return false;
     }
+    LayOutControls(startDpi);
     SetWindowLongPtrW(
         MemoOut, GWLP_USERDATA,
         SetWindowLongPtrW(MemoOut, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MemoProc)));
 
-    // Tab follows the order of the children, so put them in the stored tab order.
+    focused = Editread;
+    ShowWindow(window, show);
+    UpdateWindow(window);
+    return true;
+}
+
+bool TFormMain::StackChildren() {
     HWND previous = HWND_TOP;
-    for (const std::wstring& name : layout.tabOrder) {
+    const auto stack = [&](const std::wstring& name) {
         HWND* control = Control(name);
         if (control == nullptr) {
             return false;
         }
         SetWindowPos(*control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         previous = *control;
+        return true;
+    };
+    for (const std::wstring& name : layout.tabOrder) {
+        for (const Buddy& buddy : layout.buddies) {
+            if (buddy.control == name && !stack(buddy.label)) {
+                return false;
+            }
+        }
+        if (!stack(name)) {
+            return false;
+        }
     }
-
-    focused = Editread;
-    ShowWindow(window, show);
-    UpdateWindow(window);
     return true;
+}
+
+void TFormMain::LayOutControls(const UINT newDpi) {
+    dpi = newDpi;
+    std::vector<OwnedFont> newFonts;
+    const ObjectLayout form = layout.window.ScaledTo(dpi);
+    const HFONT windowFont =
+        newFonts.emplace_back(CreateSharpFont(form.fontFamily, form.fontPixels)).get();
+    for (const ObjectLayout& stored : layout.controls) {
+        const ObjectLayout control = stored.ScaledTo(dpi);
+        const HWND handle = *Control(control.name);
+        SetWindowPos(handle, nullptr, control.left, control.top, control.width, control.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        const HFONT font =
+            control.fontFamily.empty()
+                ? windowFont
+                : newFonts.emplace_back(CreateSharpFont(control.fontFamily, control.fontPixels))
+                      .get();
+        SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        if (handle == LabelMain) {
+            FitLabelToText(handle, font);
+        }
+    }
+    // the old fonts go only now that no control draws with them
+    fonts = std::move(newFonts);
+}
+
+void TFormMain::HandleDpiChange(const UINT newDpi, const RECT& suggestedFrame) {
+    SetWindowPos(window, nullptr, suggestedFrame.left, suggestedFrame.top,
+                 suggestedFrame.right - suggestedFrame.left,
+                 suggestedFrame.bottom - suggestedFrame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    LayOutControls(newDpi);
 }
 
 void TFormMain::ButtonOKClick() {
@@ -215,6 +248,9 @@ LRESULT TFormMain::OnMessage(const UINT message, const WPARAM wParam, const LPAR
             (LOWORD(wParam) == IDOK && GetFocus() == ButtonOK)) {
             ButtonOKClick();
         }
+        return 0;
+    case WM_DPICHANGED:
+        HandleDpiChange(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(fonts.empty() ? nullptr : fonts.front().get());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dpi.h"
 #include "StoredLayout.h"
 #include "UnitStack.h"
 
@@ -19,9 +20,11 @@ public:
     TFormMain(const TFormMain&) = delete;
     TFormMain& operator=(const TFormMain&) = delete;
 
-    // Creates the window and its controls and shows it; false if that fails.
+    // Creates the window and its controls, laid out for the DPI of the monitor
+    // it opens on, and shows it; false if that fails.
     bool Create(HINSTANCE instance, const FormLayout& layout, int show);
     HWND Handle() const { return window; }
+    UINT Dpi() const { return dpi; }
 
     // The controls, in the order the layout declares them.
     HWND Editread = nullptr;
@@ -40,7 +43,15 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    HFONT Font(const std::wstring& family, int pixels);
+    // The window moved to a monitor of another scaling, or the scaling changed:
+    // it takes the frame Windows suggests, and its controls are laid out anew.
+    void HandleDpiChange(UINT newDpi, const RECT& suggestedFrame);
+    // Places the controls and makes their fonts for dpi, always from the stored
+    // layout, so that nothing drifts over many changes.
+    void LayOutControls(UINT newDpi);
+    // Stacks the children in tab order, each label just before the control it
+    // names, as both the dialog keys and screen readers read that order.
+    bool StackChildren();
     // The member that holds the layout's control of that name, or nullptr.
     HWND* Control(std::wstring_view name);
 
@@ -51,6 +62,8 @@ private:
 
     HWND window = nullptr;
     HWND focused = nullptr;       // the control to give the focus back to
+    FormLayout layout;            // as stored, for 96 DPI
+    UINT dpi = LayoutDpi;         // what the controls are laid out for
     std::vector<OwnedFont> fonts; // the window's own first
 };
 

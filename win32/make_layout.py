@@ -4,6 +4,7 @@ of its values, the Qt Designer form, as UTF-8 lines of tab-separated fields:
     window  NAME  LEFT TOP WIDTH HEIGHT  FONT PIXELS  CAPTION
     KIND    NAME  LEFT TOP WIDTH HEIGHT  FONT PIXELS  TEXT    (KIND: label, edit, button, memo)
     tab     NAME...
+    buddy   LABEL  CONTROL                                 (the label names the control)
 
 Place and size of the window are its frame's; a control's are in the client
 area. A control with no font of its own has FONT and PIXELS empty.
@@ -53,6 +54,10 @@ def main():
                       text(widget, "text")])
     tabs = [stop.text for stop in ElementTree.parse(source).getroot().findall("tabstops/tabstop")]
     lines.append(["tab", *tabs])
+    for widget in form.findall("widget"):
+        buddy = prop(widget, "buddy")
+        if buddy is not None:
+            lines.append(["buddy", widget.get("name"), buddy.findtext("cstring")])
     for line in lines:
         if any("\t" in field or "\n" in field for field in line):
             raise ValueError(f"a field of {line[1]} holds a tab or a line break")

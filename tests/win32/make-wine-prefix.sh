@@ -1,12 +1,16 @@
 #!/bin/sh
-# Makes the Wine prefix the Windows tests run in. Its windows are unmanaged:
-# with no window manager each activation of a managed one stalls for seconds.
+# Makes a Wine prefix the Windows tests run in: make-wine-prefix.sh PREFIX DPI.
+# Its windows are unmanaged: with no window manager each activation of a
+# managed one stalls for seconds. Wine reports DPI to every program from
+# LogPixels.
 set -eu
 prefix=$1
+dpi=$2
 # no Mono or Gecko: the tests need neither, and their installers would wait for a click
 export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$prefix/system.reg" ]; then
     wineboot --init
 fi
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f
 wineserver --wait

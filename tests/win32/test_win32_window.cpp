@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +27,13 @@ std::string Narrow(const std::u16string& text) {
 
 std::string TextOf(const HWND window) {
     return Narrow(WindowText(window));
+}
+
+RECT InClient(const HWND control) {
+    RECT bounds{};
+    GetWindowRect(control, &bounds);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&bounds), 2);
+    return bounds;
 }
 
 // What a message box showed, noted while it was open, before it was closed.
@@ -113,71 +122,145 @@ protected:
         Pump();
     }
 
-    static RECT InClient(const HWND control) {
-        RECT bounds{};
-        GetWindowRect(control, &bounds);
-        MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&bounds), 2);
-        return bounds;
-    }
-
     FormLayout layout;
     TFormMain form;
     std::vector<SeenBox> boxes;
     HHOOK hook = nullptr;
 };
 
+// The DPI the test's Wine prefix was made with; the layout must follow it.
+UINT ExpectedDpi() {
+    wchar_t value[16] = {};
+    const DWORD length = GetEnvironmentVariableW(L"EXPECTED_DPI", value, 16);
+    return length > 0 && length < 16 ? static_cast<UINT>(_wtoi(value)) : 96;
+}
+
+// A stored length at dpi, worked out here rather than by the program's own
+// helper, so that a fault in that helper shows.
+int Scaled(const int length, const UINT dpi) {
+    return static_cast<int>(std::lround(length * static_cast<double>(dpi) / 96.0));
+}
+
 struct ControlCase {
     const char* name;
     HWND TFormMain::*control;
-    RECT place;
+    RECT place; // in the client area, at 96 DPI
     const char* text;
-    int fontPixels; // 0: the window's font
+    int fontPixels; // 0: the window's font, 11
 };
 
-TEST_F(Win32Window, ShowsTheStoredLayout) {
+constexpr ControlCase StoredControls[] = {
+    {"Editread", &TFormMain::Editread, {8, 48, 617, 93}, "", 32},
+    {"LabelMain", &TFormMain::LabelMain, {208, 8, 464, 45}, "Исходная строка:", 32},
+    {"ButtonOK", &TFormMain::ButtonOK, {24, 104, 121, 153}, "OK", 24},
+    {"MemoOut", &TFormMain::MemoOut, {144, 104, 617, 345}, "", 0},
+};
+
+// Fails unless the window is laid out as stored, scaled to dpi; slack is how
+// many pixels a length may be off by rounding.
+void ExpectLayoutAt(const TFormMain& form, const UINT dpi, const int slack) {
+    // Wine draws every frame at its prefix's DPI, so the client area that a
+    // change to another DPI leaves is the one Windows would leave only where
+    // the two agree.
+    const bool frameScaled = dpi == ExpectedDpi();
+    SCOPED_TRACE(testing::Message() << dpi << " DPI");
+    const auto withinSlack = [slack](const int actual, const int expected) {
+        return std::abs(actual - expected) <= slack;
+    };
     RECT frame{};
     GetWindowRect(form.Handle(), &frame);
-    EXPECT_EQ(frame.left, 398);
-    EXPECT_EQ(frame.top, 245);
-    EXPECT_EQ(frame.right - frame.left, 637);
-    EXPECT_EQ(frame.bottom - frame.top, 387);
+    EXPECT_PRED2(withinSlack, frame.left, Scaled(398, dpi));
+    EXPECT_PRED2(withinSlack, frame.top, Scaled(245, dpi));
+    EXPECT_PRED2(withinSlack, frame.right - frame.left, Scaled(637, dpi));
+    EXPECT_PRED2(withinSlack, frame.bottom - frame.top, Scaled(387, dpi));
     EXPECT_EQ(TextOf(form.Handle()), "Стек");
+    RECT client{};
+    GetClientRect(form.Handle(), &client);
 
-    const ControlCase controls[] = {
-        {"Editread", &TFormMain::Editread, {8, 48, 617, 93}, "", 32},
-        {"LabelMain", &TFormMain::LabelMain, {208, 8, 464, 45}, "Исходная строка:", 32},
-        {"ButtonOK", &TFormMain::ButtonOK, {24, 104, 121, 153}, "OK", 24},
-        {"MemoOut", &TFormMain::MemoOut, {144, 104, 617, 345}, "", 0},
-    };
     const auto windowFont = reinterpret_cast<HFONT>(SendMessageW(form.Handle(), WM_GETFONT, 0, 0));
-    for (const ControlCase& expected : controls) {
+    for (const ControlCase& expected : StoredControls) {
         SCOPED_TRACE(expected.name);
         const HWND control = form.*expected.control;
         const RECT place = InClient(control);
-        EXPECT_EQ(place.left, expected.place.left);
-        EXPECT_EQ(place.top, expected.place.top);
+        EXPECT_PRED2(withinSlack, place.left, Scaled(expected.place.left, dpi));
+        EXPECT_PRED2(withinSlack, place.top, Scaled(expected.place.top, dpi));
+        const int width = Scaled(expected.place.right - expected.place.left, dpi);
+        const int height = Scaled(expected.place.bottom - expected.place.top, dpi);
         if (control == form.LabelMain) { // grows to show its whole text, never shrinks
-            EXPECT_GE(place.right, expected.place.right);
-            EXPECT_GE(place.bottom, expected.place.bottom);
+            EXPECT_GE(place.right - place.left, width - slack);
+            EXPECT_GE(place.bottom - place.top, height - slack);
         } else {
-            EXPECT_EQ(place.right, expected.place.right);
-            EXPECT_EQ(place.bottom, expected.place.bottom);
+            EXPECT_PRED2(withinSlack, place.right - place.left, width);
+            EXPECT_PRED2(withinSlack, place.bottom - place.top, height);
         }
+        EXPECT_TRUE(!frameScaled || (place.left >= 0 && place.top >= 0 &&
+                                     place.right <= client.right && place.bottom <= client.bottom))
+            << "outside the client area " << client.right << "x" << client.bottom;
         EXPECT_EQ(TextOf(control), expected.text);
 
         const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
         LOGFONTW description{};
         ASSERT_NE(GetObjectW(font, sizeof description, &description), 0);
-        EXPECT_EQ(std::wstring_view(description.lfFaceName), L"MS Sans Serif");
+        if (dpi == 96) {
+            EXPECT_EQ(std::wstring_view(description.lfFaceName), L"MS Sans Serif");
+        }
         EXPECT_EQ(description.lfWeight, FW_NORMAL);
         EXPECT_FALSE(description.lfItalic || description.lfUnderline || description.lfStrikeOut);
+        EXPECT_PRED2(withinSlack, -description.lfHeight, Scaled(expected.fontPixels ? expected.fontPixels : 11, dpi));
         if (expected.fontPixels == 0) {
             EXPECT_EQ(font, windowFont);
-            EXPECT_EQ(description.lfHeight, -11);
-        } else {
-            EXPECT_EQ(description.lfHeight, -expected.fontPixels);
+        }
+
+        // drawn sharp: an outline face, or a bitmap face of just that height
+        const HDC context = GetDC(control);
+        const HGDIOBJ previous = SelectObject(context, font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(context, &metrics);
+        const std::u16string text = WindowText(control);
+        SIZE extent{};
+        GetTextExtentPoint32W(context, Wide(text), static_cast<int>(text.size()), &extent);
+        SelectObject(context, previous);
+        ReleaseDC(control, context);
+        if ((metrics.tmPitchAndFamily & (TMPF_TRUETYPE | TMPF_VECTOR)) == 0) {
+            EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, -description.lfHeight)
+                << "a bitmap font stretched";
+        }
+        if (control == form.LabelMain) {
+            RECT shown{};
+            GetClientRect(control, &shown);
+            EXPECT_LE(extent.cx, shown.right) << "the label cuts its text";
+            EXPECT_LE(extent.cy, shown.bottom) << "the label cuts its text";
         }
     }
+}
+
+// The frame Windows suggests with WM_DPICHANGED: the stored one at the new DPI.
+RECT SuggestedFrame(const UINT dpi) {
+    return {Scaled(398, dpi), Scaled(245, dpi), Scaled(398, dpi) + Scaled(637, dpi),
+            Scaled(245, dpi) + Scaled(387, dpi)};
+}
+
+TEST_F(Win32Window, ShowsTheStoredLayoutScaledToTheDisplay) {
+    const UINT dpi = ExpectedDpi();
+    const HDC screen = GetDC(nullptr);
+    ASSERT_EQ(GetDeviceCaps(screen, LOGPIXELSY), static_cast<int>(dpi)) << "the prefix's DPI";
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(form.Dpi(), dpi);
+    ExpectLayoutAt(form, dpi, 1);
+}
+
+TEST_F(Win32Window, FollowsDpiChangesAndComesBackExactly) {
+    for (const UINT dpi : {96u, 144u, 192u, 96u}) {
+        const RECT suggested = SuggestedFrame(dpi);
+        SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        ExpectLayoutAt(form, dpi, 1);
+    }
+    ExpectLayoutAt(form, 96, 0);
+}
+
+TEST_F(Win32Window, ScreenReadersFindTheLabelBeforeTheEdit) {
+    EXPECT_EQ(GetWindow(form.Editread, GW_HWNDPREV), form.LabelMain);
 }
 
 TEST_F(Win32Window, EditsTakeAnyLengthAndTheMemoWrapsWithoutScrollBars) {
@@ -298,9 +381,13 @@ TEST(StoredLayoutText, RejectsWhatIsNotALayout) {
     EXPECT_FALSE(ParseLayout("", layout));
     EXPECT_FALSE(ParseLayout("window\tFormMain\tleft\t245\t637\t387\t\t\tx\n", layout));
     EXPECT_FALSE(ParseLayout("edit\tEditread\t8\t48\n", layout));
-    EXPECT_TRUE(ParseLayout("window\tF\t1\t2\t3\t4\t\t\tT\ntab\tA\tB\n", layout));
+    EXPECT_FALSE(ParseLayout("window\tF\t1\t2\t3\t4\t\t\tT\nbuddy\tL\n", layout));
+    EXPECT_TRUE(ParseLayout("window\tF\t1\t2\t3\t4\t\t\tT\ntab\tA\tB\nbuddy\tL\tA\n", layout));
     EXPECT_EQ(layout.window.height, 4);
     EXPECT_EQ(layout.tabOrder.size(), 2u);
+    ASSERT_EQ(layout.buddies.size(), 1u);
+    EXPECT_EQ(layout.buddies[0].label, L"L");
+    EXPECT_EQ(layout.buddies[0].control, L"A");
 }
 
 } // namespace
