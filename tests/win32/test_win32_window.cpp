@@ -201,9 +201,11 @@ void ExpectLayoutAt(const TFormMain& form, const UINT dpi, const int slack) {
         const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
         LOGFONTW description{};
         ASSERT_NE(GetObjectW(font, sizeof description, &description), 0);
-        if (dpi == 96) {
-            EXPECT_EQ(std::wstring_view(description.lfFaceName), L"MS Sans Serif");
-        }
+        // the stored face, or its outline twin where the bitmaps have no face
+        // of that height (Wine's MS Sans Serif has fewer than Windows')
+        const std::wstring_view face = description.lfFaceName;
+        EXPECT_TRUE(face == L"MS Sans Serif" || face == L"Microsoft Sans Serif")
+            << std::string(face.begin(), face.end());
         EXPECT_EQ(description.lfWeight, FW_NORMAL);
         EXPECT_FALSE(description.lfItalic || description.lfUnderline || description.lfStrikeOut);
         EXPECT_PRED2(withinSlack, -description.lfHeight, Scaled(expected.fontPixels ? expected.fontPixels : 11, dpi));
@@ -224,6 +226,8 @@ void ExpectLayoutAt(const TFormMain& form, const UINT dpi, const int slack) {
         if ((metrics.tmPitchAndFamily & (TMPF_TRUETYPE | TMPF_VECTOR)) == 0) {
             EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, -description.lfHeight)
                 << "a bitmap font stretched";
+        } else {
+            EXPECT_EQ(face, L"Microsoft Sans Serif") << "a bitmap face was asked for";
         }
         if (control == form.LabelMain) {
             RECT shown{};
