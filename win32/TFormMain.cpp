@@ -125,8 +125,10 @@ bool TFormMain::Create(const HINSTANCE instance, const FormLayout& storedLayout,
     if (window == nullptr) {
         return false;
     }
-    const UINT startDpi = WindowDpi(window);
-    const ObjectLayout frame = form.ScaledTo(startDpi);
+    // Should the scaled place be on a monitor of another scaling, WM_DPICHANGED
+    // comes now and sets the DPI the controls are laid out for below.
+    dpi = WindowDpi(window);
+    const ObjectLayout frame = form.ScaledTo(dpi);
     SetWindowPos(window, nullptr, frame.left, frame.top, frame.width, frame.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 
@@ -151,7 +153,7 @@ bool TFormMain::Create(const HINSTANCE instance, const FormLayout& storedLayout,
         !StackChildren()) {
         return false;
     }
-    LayOutControls(startDpi);
+    LayOutControls(dpi);
     SetWindowLongPtrW(
         MemoOut, GWLP_USERDATA,
         SetWindowLongPtrW(MemoOut, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MemoProc)));
@@ -195,6 +197,9 @@ void TFormMain::LayOutControls(const UINT newDpi) {
     for (const ObjectLayout& stored : layout.controls) {
         const ObjectLayout control = stored.ScaledTo(dpi);
         const HWND handle = *Control(control.name);
+        if (handle == nullptr) { // a change while the window is being made
+            continue;
+        }
         SetWindowPos(handle, nullptr, control.left, control.top, control.width, control.height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         const HFONT font =
