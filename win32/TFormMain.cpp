@@ -196,10 +196,11 @@ void TFormMain::LayOutControls(const UINT newDpi) {
         newFonts.emplace_back(CreateSharpFont(form.fontFamily, form.fontPixels)).get();
     for (const ObjectLayout& stored : layout.controls) {
         const ObjectLayout control = stored.ScaledTo(dpi);
-        const HWND handle = *Control(control.name);
-        if (handle == nullptr) { // a change while the window is being made
+        const HWND* member = Control(control.name);
+        if (member == nullptr || *member == nullptr) { // a change while the window is made
             continue;
         }
+        const HWND handle = *member;
         SetWindowPos(handle, nullptr, control.left, control.top, control.width, control.height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         const HFONT font =
