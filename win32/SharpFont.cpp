@@ -40,16 +40,15 @@ InstalledFaces FacesOf(const std::wstring& family) {
 
 std::wstring SharpFace(const std::wstring& family, const int pixels,
                        const InstalledFaces& installed) {
-    const bool stretched = !installed.outline && !installed.rasterHeights.empty() &&
-                           std::ranges::find(installed.rasterHeights, pixels) ==
-                               installed.rasterHeights.end();
+    const bool stretched =
+        !installed.outline && !installed.rasterHeights.empty() &&
+        std::ranges::find(installed.rasterHeights, pixels) == installed.rasterHeights.end();
     if (stretched) {
         for (const Twin& twin : Twins) {
             // family names are matched as Windows matches them, whatever the case
-            if (CompareStringOrdinal(family.data(), static_cast<int>(family.size()),
-                                     twin.bitmapFamily.data(),
-                                     static_cast<int>(twin.bitmapFamily.size()),
-                                     TRUE) == CSTR_EQUAL) {
+            if (CompareStringOrdinal(
+                    family.data(), static_cast<int>(family.size()), twin.bitmapFamily.data(),
+                    static_cast<int>(twin.bitmapFamily.size()), TRUE) == CSTR_EQUAL) {
                 return std::wstring(twin.outlineFamily);
             }
         }

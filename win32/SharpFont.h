@@ -7,7 +7,7 @@
 
 // What the system holds of one font family.
 struct InstalledFaces {
-    bool outline = false;            // a TrueType or vector face, sharp at any height
+    bool outline = false;           // a TrueType or vector face, sharp at any height
     std::vector<int> rasterHeights; // character heights of its bitmap faces, in pixels
 };
 

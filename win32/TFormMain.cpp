@@ -140,8 +140,8 @@ bool TFormMain::Create(const HINSTANCE instance, const FormLayout& storedLayout,
         }
         *member = CreateWindowExW(kind->extendedStyle, kind->windowClass, control.text.c_str(),
                                   WS_CHILD | WS_VISIBLE | kind->style, 0, 0, 0, 0, window,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kind->id)),
-                                  instance, nullptr);
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kind->id)), instance,
+                                  nullptr);
         if (*member == nullptr) {
             return false;
         }

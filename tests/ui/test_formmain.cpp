@@ -274,8 +274,8 @@ void TestFormMain::messageBox() {
     QVERIFY(!box.busyCursor);
     const QPoint offCentre = box.frame.center() - form->screen()->availableGeometry().center();
     QVERIFY2(std::abs(offCentre.x()) <= 2 && std::abs(offCentre.y()) <= 2,
-             qPrintable(u"box %1,%2 px off the screen's centre"_s.arg(offCentre.x())
-                            .arg(offCentre.y())));
+             qPrintable(
+                 u"box %1,%2 px off the screen's centre"_s.arg(offCentre.x()).arg(offCentre.y())));
     QCOMPARE(clicksWhileOpen, 1);
     QCOMPARE(editWhileOpen, u")"_s);
 }

@@ -13,8 +13,8 @@ bool SaveScreenshot(const HWND window, const std::wstring& path) {
     const HDC memory = CreateCompatibleDC(screen);
     const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     const HGDIOBJ previous = SelectObject(memory, bitmap);
-    const bool copied = BitBlt(memory, 0, 0, width, height, screen, frame.left, frame.top,
-                               SRCCOPY) != FALSE;
+    const bool copied =
+        BitBlt(memory, 0, 0, width, height, screen, frame.left, frame.top, SRCCOPY) != FALSE;
     SelectObject(memory, previous);
 
     BITMAPINFOHEADER header{};
@@ -26,9 +26,9 @@ bool SaveScreenshot(const HWND window, const std::wstring& path) {
     header.biCompression = BI_RGB;
     const int rowBytes = (width * 3 + 3) / 4 * 4;
     std::vector<char> pixels(static_cast<std::size_t>(rowBytes) * height);
-    const bool read = copied && GetDIBits(memory, bitmap, 0, height, pixels.data(),
-                                          reinterpret_cast<BITMAPINFO*>(&header),
-                                          DIB_RGB_COLORS) == height;
+    const bool read =
+        copied && GetDIBits(memory, bitmap, 0, height, pixels.data(),
+                            reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS) == height;
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);

@@ -1,8 +1,8 @@
 // The built bracketpairs.exe as its own process, driven from outside as a user
 // would: it opens its window at its stored place, pairs the brackets of a
 // line, shows its message box, and ends with exit code 0 when closed.
-#include "TFormMain.h"
 #include "Screenshot.h"
+#include "TFormMain.h"
 #include "WindowText.h"
 
 #include <gtest/gtest.h>
@@ -188,15 +188,15 @@ protected:
 
 TEST_F(ProgramResources, ManifestAsksForScalingThemesAndTodaysWindows) {
     const std::string_view manifest = Manifest();
-    for (const std::string_view part : {
-             std::string_view(">PerMonitorV2, PerMonitor</dpiAwareness>"),
-             std::string_view(">true/pm</dpiAware>"),
-             std::string_view(R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")"),
-             std::string_view(R"(level="asInvoker")"),
-             std::string_view("{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"),  // Windows 7
-             std::string_view("{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"),  // 8
-             std::string_view("{1f676c76-80e1-4239-95bb-83d0f6d0da78}"),  // 8.1
-             std::string_view("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}")}) { // 10 and 11
+    for (const std::string_view part :
+         {std::string_view(">PerMonitorV2, PerMonitor</dpiAwareness>"),
+          std::string_view(">true/pm</dpiAware>"),
+          std::string_view(R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")"),
+          std::string_view(R"(level="asInvoker")"),
+          std::string_view("{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"),    // Windows 7
+          std::string_view("{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"),    // 8
+          std::string_view("{1f676c76-80e1-4239-95bb-83d0f6d0da78}"),    // 8.1
+          std::string_view("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}")}) { // 10 and 11
         EXPECT_NE(manifest.find(part), std::string_view::npos) << part;
     }
 }

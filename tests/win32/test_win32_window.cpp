@@ -208,7 +208,8 @@ void ExpectLayoutAt(const TFormMain& form, const UINT dpi, const int slack) {
             << std::string(face.begin(), face.end());
         EXPECT_EQ(description.lfWeight, FW_NORMAL);
         EXPECT_FALSE(description.lfItalic || description.lfUnderline || description.lfStrikeOut);
-        EXPECT_PRED2(withinSlack, -description.lfHeight, Scaled(expected.fontPixels ? expected.fontPixels : 11, dpi));
+        EXPECT_PRED2(withinSlack, -description.lfHeight,
+                     Scaled(expected.fontPixels ? expected.fontPixels : 11, dpi));
         if (expected.fontPixels == 0) {
             EXPECT_EQ(font, windowFont);
         }
