@@ -56,8 +56,9 @@ std::wstring SharpFace(const std::wstring& family, const int pixels,
     return family;
 }
 
-HFONT CreateSharpFont(const std::wstring& family, const int pixels) {
-    const std::wstring face = SharpFace(family, pixels, FacesOf(family));
+HFONT CreateSharpFont(const std::wstring& family, const int pixels,
+                      const InstalledFaces& installed) {
+    const std::wstring face = SharpFace(family, pixels, installed);
     // a negative height is the character height without internal leading
     return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,

@@ -18,5 +18,6 @@ InstalledFaces FacesOf(const std::wstring& family);
 // TrueType twin, where it has one, takes its place.
 std::wstring SharpFace(const std::wstring& family, int pixels, const InstalledFaces& installed);
 
-// A regular font of that character height (without internal leading).
-HFONT CreateSharpFont(const std::wstring& family, int pixels);
+// A regular font of that character height (without internal leading), in
+// the face SharpFace picks from what is installed of the family.
+HFONT CreateSharpFont(const std::wstring& family, int pixels, const InstalledFaces& installed);

@@ -62,15 +62,6 @@ ObjectLayout ObjectLayout::ScaledTo(const UINT dpi) const {
     return scaled;
 }
 
-const ObjectLayout* FormLayout::Find(const std::wstring_view name) const {
-    for (const ObjectLayout& control : controls) {
-        if (control.name == name) {
-            return &control;
-        }
-    }
-    return nullptr;
-}
-
 bool ParseLayout(const std::string_view utf8, FormLayout& layout) {
     layout = {};
     bool haveWindow = false;

@@ -34,8 +34,6 @@ struct FormLayout {
     std::vector<ObjectLayout> controls; // in the order they are declared
     std::vector<std::wstring> tabOrder;
     std::vector<Buddy> buddies;
-
-    const ObjectLayout* Find(std::wstring_view name) const;
 };
 
 // Reads the layout's text form; false when it is not well formed.

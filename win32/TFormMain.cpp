@@ -191,9 +191,19 @@ bool TFormMain::StackChildren() {
 void TFormMain::LayOutControls(const UINT newDpi) {
     dpi = newDpi;
     std::vector<OwnedFont> newFonts;
-    const ObjectLayout form = layout.window.ScaledTo(dpi);
-    const HFONT windowFont =
-        newFonts.emplace_back(CreateSharpFont(form.fontFamily, form.fontPixels)).get();
+    std::vector<std::pair<std::wstring, InstalledFaces>> families; // each looked up once
+    const auto sharpFont = [&](const ObjectLayout& object) {
+        auto known = std::ranges::find(families, object.fontFamily,
+                                       &std::pair<std::wstring, InstalledFaces>::first);
+        if (known == families.end()) {
+            known =
+                families.insert(families.end(), {object.fontFamily, FacesOf(object.fontFamily)});
+        }
+        return newFonts
+            .emplace_back(CreateSharpFont(object.fontFamily, object.fontPixels, known->second))
+            .get();
+    };
+    const HFONT windowFont = sharpFont(layout.window.ScaledTo(dpi));
     for (const ObjectLayout& stored : layout.controls) {
         const ObjectLayout control = stored.ScaledTo(dpi);
         const HWND* member = Control(control.name);
@@ -203,11 +213,7 @@ void TFormMain::LayOutControls(const UINT newDpi) {
         const HWND handle = *member;
         SetWindowPos(handle, nullptr, control.left, control.top, control.width, control.height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        const HFONT font =
-            control.fontFamily.empty()
-                ? windowFont
-                : newFonts.emplace_back(CreateSharpFont(control.fontFamily, control.fontPixels))
-                      .get();
+        const HFONT font = control.fontFamily.empty() ? windowFont : sharpFont(control);
         SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         if (handle == LabelMain) {
             FitLabelToText(handle, font);

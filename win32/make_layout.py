@@ -48,16 +48,16 @@ def main():
     x, y = position.findtext("x"), position.findtext("y")
     lines = [["window", form.get("name"), x, y, width, height, *font(form),
               text(form, "windowTitle")]]
+    buddies = []
     for widget in form.findall("widget"):
         kind = KINDS[widget.get("class")]
         lines.append([kind, widget.get("name"), *geometry(widget), *font(widget),
                       text(widget, "text")])
-    tabs = [stop.text for stop in ElementTree.parse(source).getroot().findall("tabstops/tabstop")]
-    lines.append(["tab", *tabs])
-    for widget in form.findall("widget"):
         buddy = prop(widget, "buddy")
         if buddy is not None:
-            lines.append(["buddy", widget.get("name"), buddy.findtext("cstring")])
+            buddies.append(["buddy", widget.get("name"), buddy.findtext("cstring")])
+    tabs = [stop.text for stop in ElementTree.parse(source).getroot().findall("tabstops/tabstop")]
+    lines += [["tab", *tabs], *buddies]
     for line in lines:
         if any("\t" in field or "\n" in field for field in line):
             raise ValueError(f"a field of {line[1]} holds a tab or a line break")

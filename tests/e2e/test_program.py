@@ -105,9 +105,7 @@ class Program(unittest.TestCase):
     def test_empty_stack_shows_a_box_over_a_window_that_takes_no_input(self):
         self.type_line("())")
         self.click_ok()
-        box = desktop.wait_for(lambda: desktop.window_named("bracketpairs"),
-                               "the message box «bracketpairs»")
-        self.accessible("label", "Стек пуст!")
+        box = self.wait_for_box("Стек пуст!")
         self.assertEqual(self.memo_text(), "1 - 2")
         self.assert_centred_from_the_start(box)
 
@@ -118,17 +116,24 @@ class Program(unittest.TestCase):
         self.assertEqual(self.accessible("text", "Исходная строка:").queryText()
                          .getText(0, -1), "())")
 
-        desktop.xdotool("windowactivate", "--sync", box, "key", "Return")
-        desktop.wait_for(lambda: desktop.window_named("bracketpairs") is None, "the box to close")
+        self.close_box(box)
         self.assertEqual(self.memo_text(), "1 - 2")
 
     def test_full_stack_box_is_centred_from_the_start(self):
         self.type_line("(" * 11)
         self.click_ok()
+        box = self.wait_for_box("Стек полон!")
+        self.assert_centred_from_the_start(box)
+        self.close_box(box)
+
+    def wait_for_box(self, message):
+        """The box «bracketpairs» showing the message, once it is mapped."""
         box = desktop.wait_for(lambda: desktop.window_named("bracketpairs"),
                                "the message box «bracketpairs»")
-        self.accessible("label", "Стек полон!")
-        self.assert_centred_from_the_start(box)
+        self.accessible("label", message)
+        return box
+
+    def close_box(self, box):
         desktop.xdotool("windowactivate", "--sync", box, "key", "Return")
         desktop.wait_for(lambda: desktop.window_named("bracketpairs") is None, "the box to close")
 

@@ -15,9 +15,14 @@ MessageBoxCatcher::~MessageBoxCatcher() {
     --alive;
 }
 
-void MessageBoxCatcher::Poll() {
+QMessageBox* MessageBoxCatcher::OpenBox() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible()) {
+    return box != nullptr && box->isVisible() ? box : nullptr;
+}
+
+void MessageBoxCatcher::Poll() {
+    QMessageBox* box = OpenBox();
+    if (box == nullptr) {
         return;
     }
     timer.stop();

@@ -31,6 +31,8 @@ public:
 
     // Whether any catcher is alive, so a box now is one a test expects.
     static bool Waiting() { return alive > 0; }
+    // The message box open now, if any.
+    static QMessageBox* OpenBox();
 
     std::vector<Seen> seen;
 

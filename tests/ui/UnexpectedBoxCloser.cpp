@@ -2,7 +2,6 @@
 
 #include "MessageBoxCatcher.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 UnexpectedBoxCloser::UnexpectedBoxCloser() {
@@ -11,8 +10,8 @@ UnexpectedBoxCloser::UnexpectedBoxCloser() {
 }
 
 void UnexpectedBoxCloser::Poll() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible() || MessageBoxCatcher::Waiting()) {
+    QMessageBox* box = MessageBoxCatcher::OpenBox();
+    if (box == nullptr || MessageBoxCatcher::Waiting()) {
         return;
     }
     closed << box->text();

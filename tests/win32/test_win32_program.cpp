@@ -3,13 +3,12 @@
 // line, shows its message box, and ends with exit code 0 when closed.
 #include "Screenshot.h"
 #include "TFormMain.h"
+#include "TestSettings.h"
 #include "WindowText.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,21 +66,6 @@ void Type(const HWND window, const std::u16string& text) {
     SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-// What the test's Wine prefix was made with, as CTest says.
-std::wstring Setting(const wchar_t* name, const wchar_t* otherwise) {
-    wchar_t value[512] = {};
-    const DWORD length = GetEnvironmentVariableW(name, value, 512);
-    return length > 0 && length < 512 ? std::wstring(value, length) : otherwise;
-}
-
-int ExpectedDpi() {
-    return _wtoi(Setting(L"EXPECTED_DPI", L"96").c_str());
-}
-
-int Scaled(const int length) {
-    return static_cast<int>(std::lround(length * ExpectedDpi() / 96.0));
-}
-
 std::u16string ProgramPath() {
     const std::u16string test = ExecutablePath();
     return test.substr(0, test.find_last_of(u"\\/") + 1) + u"bracketpairs.exe";
@@ -124,11 +108,7 @@ TEST(Win32Program, ChecksShowsItsBoxAndEndsWithExitCode0) {
     GetClientRect(window, &client);
     for (HWND control = GetWindow(window, GW_CHILD); control != nullptr;
          control = GetWindow(control, GW_HWNDNEXT)) {
-        RECT place{};
-        GetWindowRect(control, &place);
-        MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&place), 2);
-        EXPECT_TRUE(place.left >= 0 && place.top >= 0 && place.right <= client.right &&
-                    place.bottom <= client.bottom)
+        EXPECT_TRUE(WhollyInside(InClient(control), client))
             << "control " << GetDlgCtrlID(control) << " is not wholly in the window";
     }
     Type(edit, u"a(b)c((d)");

@@ -3,12 +3,12 @@
 #include "BracketCheck.h"
 #include "StoredLayout.h"
 #include "TFormMain.h"
+#include "TestSettings.h"
 #include "WindowText.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -27,13 +27,6 @@ std::string Narrow(const std::u16string& text) {
 
 std::string TextOf(const HWND window) {
     return Narrow(WindowText(window));
-}
-
-RECT InClient(const HWND control) {
-    RECT bounds{};
-    GetWindowRect(control, &bounds);
-    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&bounds), 2);
-    return bounds;
 }
 
 // What a message box showed, noted while it was open, before it was closed.
@@ -128,19 +121,6 @@ protected:
     HHOOK hook = nullptr;
 };
 
-// The DPI the test's Wine prefix was made with; the layout must follow it.
-UINT ExpectedDpi() {
-    wchar_t value[16] = {};
-    const DWORD length = GetEnvironmentVariableW(L"EXPECTED_DPI", value, 16);
-    return length > 0 && length < 16 ? static_cast<UINT>(_wtoi(value)) : 96;
-}
-
-// A stored length at dpi, worked out here rather than by the program's own
-// helper, so that a fault in that helper shows.
-int Scaled(const int length, const UINT dpi) {
-    return static_cast<int>(std::lround(length * static_cast<double>(dpi) / 96.0));
-}
-
 struct ControlCase {
     const char* name;
     HWND TFormMain::*control;
@@ -193,8 +173,7 @@ void ExpectLayoutAt(const TFormMain& form, const UINT dpi, const int slack) {
             EXPECT_PRED2(withinSlack, place.right - place.left, width);
             EXPECT_PRED2(withinSlack, place.bottom - place.top, height);
         }
-        EXPECT_TRUE(!frameScaled || (place.left >= 0 && place.top >= 0 &&
-                                     place.right <= client.right && place.bottom <= client.bottom))
+        EXPECT_TRUE(!frameScaled || WhollyInside(place, client))
             << "outside the client area " << client.right << "x" << client.bottom;
         EXPECT_EQ(TextOf(control), expected.text);
 
