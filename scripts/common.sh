@@ -6,6 +6,9 @@ test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev)
 packaging_packages=(dpkg-dev desktop-file-utils appstream)
 # the Windows build: the cross compiler, and Wine to run its tests
 windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine)
+# the page: the core compiled to WebAssembly, and a real Chromium to test it in
+web_packages=(emscripten binaryen nodejs chromium chromium-driver python3-selenium python3-pytest
+    fonts-liberation fonts-dejavu-core)
 # a real window: a virtual display, a window manager, keys and mouse, the accessibility bus
 desktop_packages=(xvfb xauth openbox xdotool x11-utils imagemagick python3 python3-pyatspi
     at-spi2-core dbus-x11)

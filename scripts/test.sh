@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds the program and runs every test: the unit, window and end-to-end
 # tests, the unit tests again under AddressSanitizer and UndefinedBehavior-
-# Sanitizer, a bounded fuzz run, the Windows build's tests under Wine, and
-# the checks of the Debian package.
+# Sanitizer, a bounded fuzz run, the Windows build's tests under Wine, the
+# page's tests in Chromium, and the checks of the Debian package.
 # Installs what is missing first (as root), and ends with one summary line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 ensure_packages "${build_packages[@]}" "${qt_packages[@]}" "${test_packages[@]}" \
-    "${desktop_packages[@]}" "${packaging_packages[@]}" "${windows_packages[@]}" || exit 1
+    "${desktop_packages[@]}" "${packaging_packages[@]}" "${windows_packages[@]}" \
+    "${web_packages[@]}" || exit 1
 
 passed=0
 failed=0
@@ -42,7 +43,7 @@ suite() {
     shift 2
     echo "== $name"
     log=$(mktemp)
-    if cmake -S . -B "$dir" -G Ninja "$@" >"$log" 2>&1 &&
+    if "${configure_prefix[@]}" cmake -S . -B "$dir" -G Ninja "$@" >"$log" 2>&1 &&
         cmake --build "$dir" -j "$(build_jobs)" >>"$log" 2>&1; then
         "${ctest_prefix[@]}" ctest --test-dir "$dir" -j "$(build_jobs)" --output-on-failure \
             --timeout 600 2>&1 | tee "$log"
@@ -55,6 +56,7 @@ suite() {
     rm -f "$log"
 }
 
+configure_prefix=()
 ctest_prefix=()
 suite "sanitizers and fuzzing" build/sanitize \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
@@ -66,6 +68,9 @@ suite "the Windows build, under Wine" build/win32 -DCMAKE_BUILD_TYPE=MinSizeRel 
     -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake
 ctest_prefix=()
 suite "unit, window and end-to-end tests" build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure_prefix=(emcmake)
+suite "the page: the core under Node, the page in Chromium" build/web -DCMAKE_BUILD_TYPE=MinSizeRel
+configure_prefix=()
 
 echo "== the Debian package"
 package_log=$(mktemp)

@@ -1,0 +1,32 @@
+// The page's controls as the C++ side sees them (PageControls.h): a library
+// linked into the module, so it reads and writes the module's memory itself.
+mergeInto(LibraryManager.library, {
+  EditreadLength: function () {
+    return document.getElementById('Editread').value.length;
+  },
+
+  ReadEditread: function (units) {
+    var text = document.getElementById('Editread').value;
+    var at = units >> 1;
+    for (var i = 0; i < text.length; ++i) {
+      HEAPU16[at + i] = text.charCodeAt(i);
+    }
+  },
+
+  $textAt: function (units, length) {
+    var start = units >> 1;
+    return new TextDecoder('utf-16le').decode(HEAPU16.subarray(start, start + length));
+  },
+
+  SetMemoOut__deps: ['$textAt'],
+  SetMemoOut: function (units, length) {
+    document.getElementById('MemoOut').value = textAt(units, length);
+  },
+
+  OpenMessageBox__deps: ['$textAt'],
+  OpenMessageBox: function (units, length) {
+    var box = document.getElementById('MessageBox');
+    document.getElementById('MessageBoxText').textContent = textAt(units, length);
+    box.showModal();
+  }
+});
