@@ -7,8 +7,16 @@ import sys
 import tempfile
 import zipfile
 
-# the executable with everything it embeds stays within this
-LARGEST_PROGRAM = 192 * 1024
+# the executable with everything it embeds stays within this: without the
+# program's own library-fault definitions it grows to about 192 KiB
+LARGEST_PROGRAM = 128 * 1024
+BOM = b"\xef\xbb\xbf"
+
+
+def windows_lines(name, data):
+    """Old Notepad shows a file as one line unless every line ends in CR LF."""
+    if data.replace(b"\r\n", b"").count(b"\n") or data.replace(b"\r\n", b"").count(b"\r"):
+        sys.exit(f"{name} has a line end that is not CR LF")
 
 
 def main():
@@ -22,13 +30,16 @@ def main():
             expected = ["LICENSE", "README.txt", "bracketpairs.exe"]
             if names != expected:
                 sys.exit(f"the zip holds {names}, not {expected}")
-            readme = archive.read("README.txt").decode("utf-8-sig")
+            readme_bytes = archive.read("README.txt")
+            if not readme_bytes.startswith(BOM):
+                sys.exit("README.txt does not start with a UTF-8 byte order mark")
+            windows_lines("README.txt", readme_bytes)
+            windows_lines("LICENSE", archive.read("LICENSE"))
+            readme = readme_bytes[len(BOM):].decode("utf-8")
             for part in (f"bracketpairs) {version}", "bracketpairs.exe", "Стек полон!",
                          "Стек пуст!"):
                 if part not in readme:
                     sys.exit(f"README.txt does not say «{part}»")
-            if "\n" in readme.replace("\r\n", ""):
-                sys.exit("README.txt has a line end that is not Windows'")
             size = archive.getinfo("bracketpairs.exe").file_size
             if size > LARGEST_PROGRAM:
                 sys.exit(f"bracketpairs.exe is {size} bytes, over {LARGEST_PROGRAM}")

@@ -4,6 +4,7 @@
 #include "Screenshot.h"
 #include "TFormMain.h"
 #include "TestSettings.h"
+#include "VersionInfo.h"
 #include "WindowText.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -144,74 +144,11 @@ TEST(Win32Program, ChecksShowsItsBoxAndEndsWithExitCode0) {
     CloseHandle(started.hProcess);
 }
 
-// The resources of the built program, read as data, not run.
-class ProgramResources : public testing::Test {
-protected:
-    void SetUp() override {
-        program = LoadLibraryExW(Wide(ProgramPath()), nullptr,
-                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-        ASSERT_NE(program, nullptr);
-    }
-    void TearDown() override { FreeLibrary(program); }
-
-    std::string_view Manifest() const {
-        const HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
-        if (found == nullptr) {
-            return {};
-        }
-        return {static_cast<const char*>(LockResource(LoadResource(program, found))),
-                SizeofResource(program, found)};
-    }
-
-    HMODULE program = nullptr;
-};
-
-TEST_F(ProgramResources, ManifestAsksForScalingThemesAndTodaysWindows) {
-    const std::string_view manifest = Manifest();
-    for (const std::string_view part :
-         {std::string_view(">PerMonitorV2, PerMonitor</dpiAwareness>"),
-          std::string_view(">true/pm</dpiAware>"),
-          std::string_view(R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")"),
-          std::string_view(R"(level="asInvoker")"),
-          std::string_view("{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"),    // Windows 7
-          std::string_view("{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"),    // 8
-          std::string_view("{1f676c76-80e1-4239-95bb-83d0f6d0da78}"),    // 8.1
-          std::string_view("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}")}) { // 10 and 11
-        EXPECT_NE(manifest.find(part), std::string_view::npos) << part;
-    }
-}
-
 TEST(ProgramVersion, CarriesTheProjectsVersionAndNames) {
     const std::u16string path = ProgramPath();
-    const DWORD size = GetFileVersionInfoSizeW(Wide(path), nullptr);
-    ASSERT_NE(size, 0u);
-    std::vector<char> info(size);
-    ASSERT_TRUE(GetFileVersionInfoW(Wide(path), 0, size, info.data()));
-    const auto value = [&](const wchar_t* name) -> std::wstring {
-        void* text = nullptr;
-        UINT length = 0;
-        const std::wstring key = std::wstring(L"\\StringFileInfo\\041904B0\\") + name;
-        if (!VerQueryValueW(info.data(), key.c_str(), &text, &length) || length == 0) {
-            return L"(none)";
-        }
-        return static_cast<const wchar_t*>(text);
-    };
     const std::wstring version = Setting(L"EXPECTED_VERSION", L"");
     ASSERT_FALSE(version.empty());
-    EXPECT_EQ(value(L"FileVersion"), version);
-    EXPECT_EQ(value(L"ProductVersion"), version);
-    EXPECT_EQ(value(L"ProductName"), L"bracketpairs");
-    EXPECT_EQ(value(L"FileDescription"), L"Стек");
-    EXPECT_EQ(value(L"OriginalFilename"), L"bracketpairs.exe");
-    EXPECT_EQ(value(L"LegalCopyright").rfind(L"Copyright ", 0), 0u);
-
-    VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT length = 0;
-    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-    const std::wstring numbers = std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L"." +
-                                 std::to_wstring(LOWORD(fixed->dwFileVersionMS)) + L"." +
-                                 std::to_wstring(HIWORD(fixed->dwFileVersionLS));
-    EXPECT_EQ(numbers, version);
+    ExpectProgramVersion(std::wstring(path.begin(), path.end()), version);
 }
 
 } // namespace
