@@ -307,6 +307,27 @@ TEST_F(Win32Window, TabGoesRoundAndOutOfTheMemo) {
     EXPECT_TRUE(TextOf(form.MemoOut).empty()); // no tab was typed into it
 }
 
+TEST_F(Win32Window, TheFocusStartsInTheEditAndComesBackAfterAnotherWindow) {
+    EXPECT_EQ(GetFocus(), form.Editread);
+    Press('A');
+    EXPECT_EQ(TextOf(form.Editread), "a");
+
+    SetFocus(form.MemoOut);
+    const HWND other =
+        CreateWindowExW(0, L"STATIC", L"another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                        200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetActiveWindow(other);
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), other);
+    SetActiveWindow(form.Handle());
+    Pump();
+    EXPECT_EQ(GetFocus(), form.MemoOut) << "the focus did not come back where it was";
+    Press('B');
+    EXPECT_EQ(TextOf(form.MemoOut), "b");
+    DestroyWindow(other);
+}
+
 TEST_F(Win32Window, EnterAndEscInTheEditDoNothing) {
     SetText(form.Editread, u")");
     SetFocus(form.Editread);
