@@ -13,13 +13,16 @@ struct Twin {
 // Windows' own bitmap families and the TrueType faces drawn to match them.
 constexpr Twin Twins[] = {{L"MS Sans Serif", L"Microsoft Sans Serif"}};
 
-int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW* metrics, const DWORD type,
+int CALLBACK NoteFace(const LOGFONTW* face, const TEXTMETRICW* metrics, const DWORD type,
                       const LPARAM data) {
     auto& installed = *reinterpret_cast<InstalledFaces*>(data);
-    if ((type & RASTER_FONTTYPE) != 0) {
+    if ((type & RASTER_FONTTYPE) == 0) {
+        installed.outline = true;
+    } else if (face->lfCharSet == RUSSIAN_CHARSET) {
+        // the character height, as the layout's heights are
         installed.rasterHeights.push_back(metrics->tmHeight - metrics->tmInternalLeading);
     } else {
-        installed.outline = true;
+        installed.otherRaster = true;
     }
     return 1;
 }
@@ -32,7 +35,7 @@ InstalledFaces FacesOf(const std::wstring& family) {
     wanted.lfCharSet = DEFAULT_CHARSET;
     family.copy(wanted.lfFaceName, LF_FACESIZE - 1);
     const HDC screen = GetDC(nullptr);
-    // a bitmap family is listed once for each of its heights
+    // a bitmap family is listed once for each of its heights and character sets
     EnumFontFamiliesExW(screen, &wanted, &NoteFace, reinterpret_cast<LPARAM>(&installed), 0);
     ReleaseDC(nullptr, screen);
     return installed;
@@ -40,10 +43,12 @@ InstalledFaces FacesOf(const std::wstring& family) {
 
 std::wstring SharpFace(const std::wstring& family, const int pixels,
                        const InstalledFaces& installed) {
-    const bool stretched =
-        !installed.outline && !installed.rasterHeights.empty() &&
+    const bool bitmapOnly =
+        !installed.outline && (!installed.rasterHeights.empty() || installed.otherRaster);
+    const bool stretchedOrLacking =
+        bitmapOnly &&
         std::ranges::find(installed.rasterHeights, pixels) == installed.rasterHeights.end();
-    if (stretched) {
+    if (stretchedOrLacking) {
         for (const Twin& twin : Twins) {
             // family names are matched as Windows matches them, whatever the case
             if (CompareStringOrdinal(

@@ -11,13 +11,17 @@ export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="msco
 if [ ! -f "$prefix/system.reg" ]; then
     wineboot --init
 fi
-# The fonts a Windows install brings that the window and its frame draw with,
-# which Debian's Wine leaves out of a new prefix: Marlett for the caption's
-# buttons, Tahoma for dialogs, and MS Sans Serif, which on Windows is bitmaps
-# only (Wine's own outline copy of it is left out, as Windows has none).
-for font in marlett.ttf tahoma.ttf tahomabd.ttf sserife.fon sseriff.fon; do
+# The fonts a Russian Windows install brings that the window and its frame
+# draw with, which Debian's Wine leaves out of a new prefix: Marlett for the
+# caption's buttons, Tahoma for dialogs, and MS Sans Serif, which on Windows
+# is bitmaps only (Wine's own outline copy of it is left out, as Windows has
+# none). Its Cyrillic bitmaps go under the file names the prefix's registry
+# gives the face, which Wine loads it from.
+for font in marlett.ttf tahoma.ttf tahomabd.ttf; do
     cp "/usr/share/wine/fonts/$font" "$prefix/drive_c/windows/Fonts/"
 done
+cp /usr/share/wine/fonts/sserifer.fon "$prefix/drive_c/windows/Fonts/sserife.fon"
+cp /usr/share/wine/fonts/sseriffr.fon "$prefix/drive_c/windows/Fonts/sseriff.fon"
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f
 wineserver --wait

@@ -14,8 +14,10 @@ struct FaceCase {
     const wchar_t* face;
 };
 
-// Windows' MS Sans Serif holds bitmaps of these heights only (96 DPI).
-const InstalledFaces BitmapSansSerif{false, {11, 13, 16, 19, 24, 32}};
+// Russian Windows' MS Sans Serif holds Cyrillic bitmaps of these heights only
+// (96 DPI); other Windows' hold the same heights in their own character set.
+const InstalledFaces BitmapSansSerif{false, {11, 13, 16, 19, 24, 32}, false};
+const InstalledFaces WesternBitmapSansSerif{false, {}, true};
 
 class SharpFaces : public testing::TestWithParam<FaceCase> {};
 
@@ -34,11 +36,14 @@ INSTANTIATE_TEST_SUITE_P(
         FaceCase{"TwiceABitmapHeight", L"MS Sans Serif", 22, BitmapSansSerif,
                  L"Microsoft Sans Serif"},
         FaceCase{"NameInAnyCase", L"ms sans serif", 48, BitmapSansSerif, L"Microsoft Sans Serif"},
+        FaceCase{"BitmapsWithoutCyrillic", L"MS Sans Serif", 11, WesternBitmapSansSerif,
+                 L"Microsoft Sans Serif"},
         FaceCase{"OutlineScalesItself", L"MS Sans Serif", 17, InstalledFaces{true, {}},
                  L"MS Sans Serif"},
         FaceCase{"MissingIsLeftToTheMapper", L"MS Sans Serif", 17, InstalledFaces{},
                  L"MS Sans Serif"},
-        FaceCase{"NoTwinKnown", L"Courier", 17, InstalledFaces{false, {13, 16}}, L"Courier"}),
+        FaceCase{"NoTwinKnown", L"Courier", 17, InstalledFaces{false, {13, 16}, false},
+                 L"Courier"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -23,6 +24,11 @@ std::string Narrow(const std::u16string& text) {
                             static_cast<int>(utf8.size()), nullptr, nullptr);
     utf8.resize(static_cast<std::size_t>(length));
     return utf8;
+}
+
+// A face name, for a readable failure.
+std::string Ascii(const std::wstring_view face) {
+    return std::string(face.begin(), face.end());
 }
 
 std::string TextOf(const HWND window) {
@@ -136,6 +142,59 @@ constexpr ControlCase StoredControls[] = {
     {"MemoOut", &TFormMain::MemoOut, {144, 104, 617, 345}, "", 0},
 };
 
+// Every text the program shows, which every font of it must draw: the edit
+// and the memo show whatever is typed, so each control's font is held to all.
+constexpr const char16_t* ProgramTexts = u"Исходная строка: Стек OK Стек полон! Стек пуст!";
+
+int CALLBACK NoteBitmapHeight(const LOGFONTW*, const TEXTMETRICW* metrics, const DWORD type,
+                              const LPARAM data) {
+    if ((type & RASTER_FONTTYPE) != 0) {
+        reinterpret_cast<std::vector<int>*>(data)->push_back(metrics->tmHeight -
+                                                             metrics->tmInternalLeading);
+    }
+    return 1;
+}
+
+// The character heights (cell less internal leading) of the Cyrillic bitmap
+// faces this system has of MS Sans Serif, listed here on their own.
+std::vector<int> CyrillicBitmapHeights() {
+    std::vector<int> heights;
+    LOGFONTW wanted{};
+    wanted.lfCharSet = RUSSIAN_CHARSET;
+    wcscpy(wanted.lfFaceName, L"MS Sans Serif");
+    const HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(screen, &wanted, &NoteBitmapHeight, reinterpret_cast<LPARAM>(&heights), 0);
+    ReleaseDC(nullptr, screen);
+    return heights;
+}
+
+// The face a control must ask for: the stored one where a Cyrillic bitmap has
+// just its character height, else the outline twin.
+std::wstring_view ExpectedFace(const ControlCase& control, const UINT dpi) {
+    static const std::vector<int> bitmaps = CyrillicBitmapHeights();
+    const int pixels = Scaled(control.fontPixels ? control.fontPixels : 11, dpi);
+    const bool bitmap = std::find(bitmaps.begin(), bitmaps.end(), pixels) != bitmaps.end();
+    return bitmap ? L"MS Sans Serif" : L"Microsoft Sans Serif";
+}
+
+// The characters of text that font has no glyph for, as UTF-8.
+std::string MissingGlyphs(const HWND window, const HFONT font, const std::u16string& text) {
+    const HDC context = GetDC(window);
+    const HGDIOBJ previous = SelectObject(context, font);
+    std::vector<WORD> glyphs(text.size());
+    GetGlyphIndicesW(context, Wide(text), static_cast<int>(text.size()), glyphs.data(),
+                     GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(context, previous);
+    ReleaseDC(window, context);
+    std::u16string missing;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (glyphs[i] == 0xFFFF && missing.find(text[i]) == std::u16string::npos) {
+            missing += text[i];
+        }
+    }
+    return Narrow(missing);
+}
+
 // Fails unless the window is laid out as stored, scaled to dpi; slack is how
 // many pixels a length may be off by rounding.
 void ExpectLayoutAt(const TFormMain& form, const UINT dpi, const int slack) {
@@ -180,11 +239,7 @@ void ExpectLayoutAt(const TFormMain& form, const UINT dpi, const int slack) {
         const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
         LOGFONTW description{};
         ASSERT_NE(GetObjectW(font, sizeof description, &description), 0);
-        // the stored face, or its outline twin where the bitmaps have no face
-        // of that height (Wine's MS Sans Serif has fewer than Windows')
         const std::wstring_view face = description.lfFaceName;
-        EXPECT_TRUE(face == L"MS Sans Serif" || face == L"Microsoft Sans Serif")
-            << std::string(face.begin(), face.end());
         EXPECT_EQ(description.lfWeight, FW_NORMAL);
         EXPECT_FALSE(description.lfItalic || description.lfUnderline || description.lfStrikeOut);
         EXPECT_PRED2(withinSlack, -description.lfHeight,
@@ -203,11 +258,14 @@ void ExpectLayoutAt(const TFormMain& form, const UINT dpi, const int slack) {
         GetTextExtentPoint32W(context, Wide(text), static_cast<int>(text.size()), &extent);
         SelectObject(context, previous);
         ReleaseDC(control, context);
+        EXPECT_EQ(Ascii(face), Ascii(ExpectedFace(expected, dpi))) << "at character height "
+                                                      << -description.lfHeight;
+        EXPECT_EQ(MissingGlyphs(control, font, ProgramTexts), "") << "letters it cannot draw";
         if ((metrics.tmPitchAndFamily & (TMPF_TRUETYPE | TMPF_VECTOR)) == 0) {
             EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, -description.lfHeight)
                 << "a bitmap font stretched";
         } else {
-            EXPECT_EQ(face, L"Microsoft Sans Serif") << "a bitmap face was asked for";
+            EXPECT_EQ(Ascii(face), "Microsoft Sans Serif") << "a bitmap face was asked for";
         }
         if (control == form.LabelMain) {
             RECT shown{};
@@ -241,6 +299,18 @@ TEST_F(Win32Window, FollowsDpiChangesAndComesBackExactly) {
         ExpectLayoutAt(form, dpi, 1);
     }
     ExpectLayoutAt(form, 96, 0);
+}
+
+TEST_F(Win32Window, TheCaptionAndTheBoxesDrawEveryLetterOfTheirTexts) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    const HFONT caption = CreateFontIndirectW(&metrics.lfCaptionFont);
+    const HFONT message = CreateFontIndirectW(&metrics.lfMessageFont);
+    EXPECT_EQ(MissingGlyphs(form.Handle(), caption, u"Стек"), "");
+    EXPECT_EQ(MissingGlyphs(form.Handle(), message, u"Стек полон! Стек пуст! OK"), "");
+    DeleteObject(caption);
+    DeleteObject(message);
 }
 
 TEST_F(Win32Window, ScreenReadersFindTheLabelBeforeTheEdit) {
