@@ -2,6 +2,7 @@
 
 #include "BracketCheck.h"
 #include "MemoOutput.h"
+#include "ScreenPlacement.h"
 #include "SharpFont.h"
 #include "WindowText.h"
 
@@ -60,6 +61,23 @@ LRESULT CALLBACK MemoProc(const HWND memo, const UINT message, const WPARAM wPar
         }
     }
     return result;
+}
+
+// The scaled frame, moved where it would leave the work area of the monitor
+// it is on: on a small screen or at a large scaling the stored place may be
+// partly off the screen or under the task bar.
+ScreenRect OnItsWorkArea(const ObjectLayout& scaled) {
+    const RECT wanted{scaled.left, scaled.top, scaled.left + scaled.width,
+                      scaled.top + scaled.height};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    const ScreenRect frame{scaled.left, scaled.top, scaled.width, scaled.height};
+    if (!GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        return frame;
+    }
+    const RECT& work = monitor.rcWork;
+    return KeepOnWorkArea(frame, {work.left, work.top, work.right - work.left,
+                                  work.bottom - work.top});
 }
 
 // A label shows its whole text: it grows when the font is wider than the one
@@ -128,7 +146,7 @@ bool TFormMain::Create(const HINSTANCE instance, const FormLayout& storedLayout,
     // Should the scaled place be on a monitor of another scaling, WM_DPICHANGED
     // comes now and sets the DPI the controls are laid out for below.
     dpi = WindowDpi(window);
-    const ObjectLayout frame = form.ScaledTo(dpi);
+    const ScreenRect frame = OnItsWorkArea(form.ScaledTo(dpi));
     SetWindowPos(window, nullptr, frame.left, frame.top, frame.width, frame.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 

@@ -93,13 +93,22 @@ TEST(Win32Program, ChecksShowsItsBoxAndEndsWithExitCode0) {
     // a click goes to the active window, as the user's would
     SetForegroundWindow(window);
     EXPECT_EQ(TextOf(window), u"Стек");
-    // at the stored place and size, scaled to the display (1 px for rounding)
+    // at the stored place and size, scaled to the display (1 px for rounding),
+    // unless the test says where a screen too small for that moves it to
     RECT frame{};
     GetWindowRect(window, &frame);
-    EXPECT_NEAR(frame.left, Scaled(398), 1);
-    EXPECT_NEAR(frame.top, Scaled(245), 1);
+    const std::wstring place = Setting(L"EXPECTED_FRAME_PLACE", L"");
+    const std::size_t comma = place.find(L',');
+    const int left = comma == std::wstring::npos ? Scaled(398) : std::stoi(place.substr(0, comma));
+    const int top = comma == std::wstring::npos ? Scaled(245) : std::stoi(place.substr(comma + 1));
+    EXPECT_NEAR(frame.left, left, 1);
+    EXPECT_NEAR(frame.top, top, 1);
     EXPECT_NEAR(frame.right - frame.left, Scaled(637), 1);
     EXPECT_NEAR(frame.bottom - frame.top, Scaled(387), 1);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor));
+    EXPECT_TRUE(WhollyInside(frame, monitor.rcWork)) << "the window is not wholly on its screen";
 
     const HWND edit = GetDlgItem(window, TFormMain::EditreadId);
     const HWND button = GetDlgItem(window, TFormMain::ButtonOKId);
