@@ -1,9 +1,12 @@
 #include "PlainMessageBox.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QWidget>
 
 namespace {
@@ -17,7 +20,15 @@ public:
     CentredMessageBox(const QString& text, const QWidget& mainWindow)
         : QMessageBox(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
                       QMessageBox::Ok),
-          mainWindow(mainWindow) {}
+          mainWindow(mainWindow) {
+        // The box sizes itself to its layout, and allows its title only a little
+        // room beside the manager's buttons: a strut across its layout keeps it
+        // wide enough for the whole title.
+        if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+            grid->addItem(new QSpacerItem(TitleWidth(), 0, QSizePolicy::Fixed), grid->rowCount(), 0,
+                          1, grid->columnCount());
+        }
+    }
 
 protected:
     // QMessageBox sizes itself in its show event, widening itself to its title,
@@ -31,7 +42,7 @@ protected:
                                     frame.right() - client.right(),
                                     frame.bottom() - client.bottom());
         const QSize boxFrameSize = size().grownBy(frameMargins);
-        const QRect screen = mainWindow.screen()->availableGeometry();
+        const QRect screen = ScreenOf(mainWindow).availableGeometry();
         // rounded to the nearest pixel; QRect::center() leans up and left
         const QPoint boxFrameTopLeft =
             screen.topLeft() + QPoint((screen.width() - boxFrameSize.width() + 1) / 2,
@@ -43,6 +54,24 @@ protected:
     }
 
 private:
+    // Wide enough for a manager to show the whole title beside its icon and
+    // buttons (Close, and Minimise where it gives every window one), each
+    // about as wide as a title bar is high. The title is measured in bold, as
+    // managers commonly draw it.
+    int TitleWidth() const {
+        QFont titleFont = font();
+        titleFont.setBold(true);
+        const QFontMetrics metrics(titleFont);
+        const int titleBarHeight = metrics.height() + 8;
+        return metrics.horizontalAdvance(windowTitle()) + 4 * titleBarHeight;
+    }
+
+    // The screen the window's centre is on; where it is on none, its own.
+    static const QScreen& ScreenOf(const QWidget& window) {
+        const QScreen* screen = QGuiApplication::screenAt(window.frameGeometry().center());
+        return screen != nullptr ? *screen : *window.screen();
+    }
+
     const QWidget& mainWindow;
 };
 

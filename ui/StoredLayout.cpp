@@ -1,8 +1,12 @@
 #include "StoredLayout.h"
 
+#include "ScreenPlacement.h"
+
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPoint>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -55,6 +59,23 @@ private:
     const QSize outerSize;
 };
 
+// The frame's place, moved where the frame would leave the available area of
+// the screen it is on (a small screen, or one with a panel).
+QPoint OnItsScreen(const QPoint stored, const QSize outerSize) {
+    const QScreen* screen = QGuiApplication::screenAt(stored);
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return stored;
+    }
+    const QRect area = screen->availableGeometry();
+    const ScreenRect placed =
+        KeepOnWorkArea({stored.x(), stored.y(), outerSize.width(), outerSize.height()},
+                       {area.x(), area.y(), area.width(), area.height()});
+    return {placed.left, placed.top};
+}
+
 } // namespace
 
 void FinishStoredLayout(QWidget& window) {
@@ -66,6 +87,6 @@ void FinishStoredLayout(QWidget& window) {
         }
     }
     window.setBackgroundRole(QPalette::Button);
-    window.move(window.property(FramePosition).toPoint());
+    window.move(OnItsScreen(window.property(FramePosition).toPoint(), window.size()));
     new OuterSizeKeeper(window, window.size());
 }

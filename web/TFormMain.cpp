@@ -5,7 +5,6 @@
 #include "PageControls.h"
 
 #include <emscripten/emscripten.h>
-
 #include <string>
 
 TIntStack BracketStack{};

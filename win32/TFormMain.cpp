@@ -76,8 +76,8 @@ ScreenRect OnItsWorkArea(const ObjectLayout& scaled) {
         return frame;
     }
     const RECT& work = monitor.rcWork;
-    return KeepOnWorkArea(frame, {work.left, work.top, work.right - work.left,
-                                  work.bottom - work.top});
+    return KeepOnWorkArea(frame,
+                          {work.left, work.top, work.right - work.left, work.bottom - work.top});
 }
 
 // A label shows its whole text: it grows when the font is wider than the one

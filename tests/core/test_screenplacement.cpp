@@ -38,16 +38,20 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"LargeScreen", Stored, {0, 0, 1920, 1080}, Stored},
         PlacementCase{"SmallScreen", Stored, {0, 0, 1024, 600}, {387, 213, 637, 387}},
         // 175 % on 1920 x 1080: the lower 66 pixels would be off the screen
-        PlacementCase{"At168DpiOnFullHd", {697, 429, 1115, 677}, {0, 0, 1920, 1080},
-                      {697, 403, 1115, 677}},
-        PlacementCase{"TaskBarAtTheTop", {100, 10, 200, 100}, {0, 40, 800, 560},
-                      {100, 40, 200, 100}},
+        PlacementCase{
+            "At168DpiOnFullHd", {697, 429, 1115, 677}, {0, 0, 1920, 1080}, {697, 403, 1115, 677}},
+        PlacementCase{
+            "TaskBarAtTheTop", {100, 10, 200, 100}, {0, 40, 800, 560}, {100, 40, 200, 100}},
         PlacementCase{"LeftOfTheArea", {-50, 10, 100, 100}, {0, 0, 800, 600}, {0, 10, 100, 100}},
-        PlacementCase{"SecondMonitorOnTheRight", {3000, 900, 637, 387}, {1920, 0, 1280, 1024},
+        PlacementCase{"SecondMonitorOnTheRight",
+                      {3000, 900, 637, 387},
+                      {1920, 0, 1280, 1024},
                       {2563, 637, 637, 387}},
-        PlacementCase{"LargerThanTheArea", {10, 10, 2000, 1200}, {0, 0, 1920, 1080},
-                      {0, 0, 2000, 1200}},
-        PlacementCase{"LargerThanAnOffsetArea", {2000, 500, 1400, 1100}, {1920, 40, 1280, 984},
+        PlacementCase{
+            "LargerThanTheArea", {10, 10, 2000, 1200}, {0, 0, 1920, 1080}, {0, 0, 2000, 1200}},
+        PlacementCase{"LargerThanAnOffsetArea",
+                      {2000, 500, 1400, 1100},
+                      {1920, 40, 1280, 984},
                       {1920, 40, 1400, 1100}}),
     [](const auto& info) { return std::string(info.param.name); });
 

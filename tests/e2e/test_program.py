@@ -4,12 +4,20 @@ through xdotool) and read as a screen reader would (the accessibility bus).
 Usage: test_program.py PROGRAM"""
 
 import os
+import re
+import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
 from desktop import Desktop
+
+# _MOTIF_WM_HINTS bits
+MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 0x08, 0x10
+MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x20, 0x40
+# what openbox's default theme leaves round the title and between its parts
+TITLE_PADDING = 8
 
 PROGRAM = None
 desktop = None
@@ -35,6 +43,16 @@ def screenshot_path(name):
     into the folder the test happens to run in, which may be the sources."""
     folder = os.environ.get("SCREENSHOT_DIR") or tempfile.gettempdir()
     return os.path.join(folder, name)
+
+
+def title_text_width(title):
+    """The title's width in openbox's default title font, sans 8 pt bold at
+    the virtual display's 96 DPI, as its fonts' renderer measures it."""
+    measured = subprocess.run(
+        ["convert", "-density", "96", "-font", "DejaVu-Sans-Bold", "-pointsize", "8",
+         f"label:{title}", "-trim", "-format", "%w", "info:"],
+        capture_output=True, text=True, check=True)
+    return int(measured.stdout)
 
 
 def find(node, predicate):
@@ -126,6 +144,32 @@ class Program(unittest.TestCase):
         self.assert_centred_from_the_start(box)
         self.close_box(box)
 
+    def test_the_box_offers_only_close_and_shows_its_whole_title(self):
+        self.type_line(")")
+        self.click_ok()
+        box = self.wait_for_box("Стек пуст!")
+        hints = desktop.run("xprop", "-id", box, "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS",
+                            "_NET_FRAME_EXTENTS")
+        flags, functions, decorations = [int(value, 16) for value in re.search(
+            r"_MOTIF_WM_HINTS\([^)]*\) = (0x\w+), (0x\w+), (0x\w+)", hints).groups()]
+        # asked of the manager: neither minimise nor maximise, as function or button
+        self.assertTrue(flags & 1 and flags & 2, hints)
+        self.assertFalse(functions & (MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE), hints)
+        self.assertFalse(decorations & (MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE), hints)
+        allowed = re.search(r"_NET_WM_ALLOWED_ACTIONS\(ATOM\) = (.*)", hints).group(1)
+        self.assertNotIn("_NET_WM_ACTION_MAXIMIZE", allowed)
+        self.assertIn("_NET_WM_ACTION_CLOSE", allowed)
+        # openbox keeps a minimise button on every dialog (it reads no Motif
+        # hint for buttons), so the title must fit beside that one too
+        buttons = 2 + ("_NET_WM_ACTION_MINIMIZE" in allowed)  # icon, close, minimise
+        title_bar = int(re.search(r"_NET_FRAME_EXTENTS\(CARDINAL\) = \d+, \d+, (\d+)",
+                                  hints).group(1))
+        needed = title_text_width("bracketpairs") + buttons * title_bar + 2 * TITLE_PADDING
+        _, _, width, _ = desktop.frame_geometry(box)
+        desktop.screenshot(screenshot_path("e2e-message-box.png"))
+        self.assertGreaterEqual(width, needed)
+        self.close_box(box)
+
     def wait_for_box(self, message):
         """The box «bracketpairs» showing the message, once it is mapped."""
         box = desktop.wait_for(lambda: desktop.window_named("bracketpairs"),
@@ -152,6 +196,55 @@ class Program(unittest.TestCase):
         desktop.xdotool("windowactivate", "--sync", self.window, "key", "--clearmodifiers",
                         "alt+F4")
         self.assertEqual(self.process.wait(20), 0)
+
+
+class OtherScreens(unittest.TestCase):
+    """Screens of their own: each test starts its own virtual display."""
+
+    def start_on(self, screen):
+        self.addCleanup(screen.close)
+        process = screen.start(PROGRAM)
+        window = screen.wait_for(lambda: screen.window_named("Стек"), "the window «Стек»")
+        return process, window
+
+    def test_on_a_small_screen_the_window_moves_just_enough_to_lie_inside(self):
+        screen = Desktop(1024, 600)
+        _, window = self.start_on(screen)
+        # 398 + 637 > 1024 and 245 + 387 > 600: moved left and up, size kept
+        frame = screen.wait_for(lambda: (g := screen.frame_geometry(window)) ==
+                                (387, 213, 637, 387) and g, "the window inside the screen",
+                                seconds=5)
+        self.assertEqual(frame, (387, 213, 637, 387))
+        screen.screenshot(screenshot_path("e2e-small-screen.png"))
+
+    def test_with_a_panel_the_box_is_centred_in_the_area_it_leaves(self):
+        screen = Desktop(1280, 1024)
+        self.addCleanup(screen.close)
+        # a panel along the top, 100 px high, reserved as a strut
+        screen.start("xmessage", "-geometry", "1280x100+0+0", "panel")
+        panel = screen.wait_for(lambda: screen.window_named("xmessage"), "the panel")
+        screen.run("xprop", "-id", panel, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set",
+                   "_NET_WM_STRUT_PARTIAL", "0,0,100,0,0,0,0,0,0,1279,0,0", check=True)
+        area = screen.wait_for(lambda: (a := work_area(screen)) and a[1] == 100 and a,
+                               "the work area below the panel")
+        _, window = self.start_on(screen)
+        x, y, _, _ = screen.wait_for(lambda: screen.client_geometry(window), "the window")
+        screen.xdotool("windowactivate", "--sync", window)
+        screen.xdotool("mousemove", "--sync", str(x + 300), str(y + 70), "click", "1")
+        screen.xdotool("type", ")")
+        screen.xdotool("mousemove", "--sync", str(x + 24 + 48), str(y + 104 + 24), "click", "1")
+        box = screen.wait_for(lambda: screen.window_named("bracketpairs"), "the box")
+        left, top, width, height = screen.frame_geometry(box)
+        screen.screenshot(screenshot_path("e2e-box-beside-a-panel.png"))
+        self.assertLessEqual(abs(left + width / 2 - (area[0] + area[2] / 2)), 2)
+        self.assertLessEqual(abs(top + height / 2 - (area[1] + area[3] / 2)), 2)
+
+
+def work_area(screen):
+    """The manager's work area (x, y, width, height) of the first desktop."""
+    found = re.search(r"= (\d+), (\d+), (\d+), (\d+)",
+                      screen.run("xprop", "-root", "_NET_WORKAREA"))
+    return tuple(map(int, found.groups())) if found else None
 
 
 if __name__ == "__main__":

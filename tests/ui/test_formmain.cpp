@@ -61,6 +61,7 @@ private slots:
     void checkTypedAndClicked_data();
     void checkTypedAndClicked();
     void messageBox();
+    void messageBoxOnTheWindowsScreen();
     void enterInTheEditStartsNothing();
     void buttonKeysClick_data();
     void buttonKeysClick();
@@ -278,6 +279,26 @@ void TestFormMain::messageBox() {
                  u"box %1,%2 px off the screen's centre"_s.arg(offCentre.x()).arg(offCentre.y())));
     QCOMPARE(clicksWhileOpen, 1);
     QCOMPARE(editWhileOpen, u")"_s);
+}
+
+void TestFormMain::messageBoxOnTheWindowsScreen() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QCOMPARE(screens.size(), 2);
+    const QScreen* second = screens.at(1);
+    QVERIFY(second != QGuiApplication::primaryScreen());
+    form->move(second->geometry().topLeft() + QPoint(100, 100));
+    QTRY_VERIFY(second->geometry().contains(form->frameGeometry()));
+    QTest::keyClicks(form->Editread(), u")"_s);
+    MessageBoxCatcher boxes;
+
+    Click();
+
+    QCOMPARE(boxes.seen.size(), std::size_t{1});
+    const QPoint offCentre =
+        boxes.seen.front().frame.center() - second->availableGeometry().center();
+    QVERIFY2(std::abs(offCentre.x()) <= 2 && std::abs(offCentre.y()) <= 2,
+             qPrintable(u"box %1,%2 px off the centre of the window's screen"_s.arg(offCentre.x())
+                            .arg(offCentre.y())));
 }
 
 void TestFormMain::enterInTheEditStartsNothing() {

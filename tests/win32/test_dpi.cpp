@@ -22,24 +22,25 @@ TEST_P(ScaleForDpiCases, RoundsToTheNearestPixel) {
     EXPECT_EQ(ScaleForDpi(check.length, check.dpi), check.scaled);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scalings, ScaleForDpiCases,
-    testing::Values(ScaleCase{96, 387, 387}, ScaleCase{120, 387, 484}, // 483.75
-                    ScaleCase{120, 245, 306},                          // 306.25
-                    ScaleCase{120, 11, 14},                            // 13.75
-                    ScaleCase{144, 11, 17},                            // 16.5
-                    ScaleCase{168, 398, 697},                          // 696.5
-                    ScaleCase{168, 245, 429},                          // 428.75
-                    ScaleCase{168, 637, 1115},                         // 1114.75
-                    ScaleCase{168, 387, 677},                          // 677.25
-                    ScaleCase{192, 637, 1274}),
-    [](const auto& info) {
-        return std::to_string(info.param.dpi) + "dpi_" + std::to_string(info.param.length);
-    });
+INSTANTIATE_TEST_SUITE_P(Scalings, ScaleForDpiCases,
+                         testing::Values(ScaleCase{96, 387, 387},
+                                         ScaleCase{120, 387, 484},  // 483.75
+                                         ScaleCase{120, 245, 306},  // 306.25
+                                         ScaleCase{120, 11, 14},    // 13.75
+                                         ScaleCase{144, 11, 17},    // 16.5
+                                         ScaleCase{168, 398, 697},  // 696.5
+                                         ScaleCase{168, 245, 429},  // 428.75
+                                         ScaleCase{168, 637, 1115}, // 1114.75
+                                         ScaleCase{168, 387, 677},  // 677.25
+                                         ScaleCase{192, 637, 1274}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.dpi) + "dpi_" +
+                                    std::to_string(info.param.length);
+                         });
 
 TEST(ObjectLayoutScaledTo, ScalesPlaceSizeAndFontAlike) {
-    const ObjectLayout stored{L"window", L"FormMain", 398, 245, 637, 387, L"MS Sans Serif", 11,
-                              L"Стек"};
+    const ObjectLayout stored{L"window", L"FormMain",      398, 245,    637,
+                              387,       L"MS Sans Serif", 11,  L"Стек"};
     const ObjectLayout at120 = stored.ScaledTo(120);
     EXPECT_EQ(at120.left, 498); // 497.5
     EXPECT_EQ(at120.top, 306);
@@ -63,8 +64,8 @@ public:
     explicit WindowMadeAs(const DPI_AWARENESS_CONTEXT awareness) {
         const SetContextFunction setContext = LookUpSetContext();
         const DPI_AWARENESS_CONTEXT before = setContext(awareness);
-        handle = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
-                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+        handle = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
         setContext(before);
     }
     ~WindowMadeAs() { DestroyWindow(handle); }

@@ -10,8 +10,7 @@ namespace {
 
 TEST(VersionResource, EveryFieldCarriesItsOwnNumber) {
     const std::u16string self = ExecutablePath();
-    ExpectProgramVersion(std::wstring(self.begin(), self.end()),
-                         Setting(L"EXPECTED_VERSION", L""));
+    ExpectProgramVersion(std::wstring(self.begin(), self.end()), Setting(L"EXPECTED_VERSION", L""));
 }
 
 } // namespace

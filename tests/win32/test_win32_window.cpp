@@ -258,8 +258,8 @@ void ExpectLayoutAt(const TFormMain& form, const UINT dpi, const int slack) {
         GetTextExtentPoint32W(context, Wide(text), static_cast<int>(text.size()), &extent);
         SelectObject(context, previous);
         ReleaseDC(control, context);
-        EXPECT_EQ(Ascii(face), Ascii(ExpectedFace(expected, dpi))) << "at character height "
-                                                      << -description.lfHeight;
+        EXPECT_EQ(Ascii(face), Ascii(ExpectedFace(expected, dpi)))
+            << "at character height " << -description.lfHeight;
         EXPECT_EQ(MissingGlyphs(control, font, ProgramTexts), "") << "letters it cannot draw";
         if ((metrics.tmPitchAndFamily & (TMPF_TRUETYPE | TMPF_VECTOR)) == 0) {
             EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, -description.lfHeight)
