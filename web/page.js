@@ -4,6 +4,7 @@
 var Module = (function () {
   'use strict';
 
+  var OUT_OF_MEMORY = 'Не хватает памяти, чтобы проверить эту строку.';
   var ready = false;
   var checkWaiting = false;
   var form = document.getElementById('FormMain');
@@ -13,7 +14,16 @@ var Module = (function () {
 
   function check() {
     if (ready) {
-      Module._ButtonOKClick();
+      try {
+        Module._ButtonOKClick();
+      } catch (failure) {
+        // the module ran out of memory (a line of tens of millions of
+        // characters): say so, and keep what was typed
+        document.getElementById('MessageBoxText').textContent = OUT_OF_MEMORY;
+        if (!box.open) {
+          box.showModal();
+        }
+      }
     } else {
       checkWaiting = true; // a click before the module is there still counts
     }

@@ -55,3 +55,13 @@ def test_the_box_closes_and_gives_the_focus_back_to_ok(open_box, close):
     wait_for_box(open_box, is_open=False)
     assert active_id(open_box) == "ButtonOK"
     assert memo_lines(open_box) == ["1 - 2"]
+
+
+def test_a_check_that_fails_says_so_and_keeps_the_line(page):
+    # as when the module runs out of memory on a huge line
+    page.execute_script("Module._ButtonOKClick = function () {"
+                        "  throw new WebAssembly.RuntimeError('Aborted(OOM)'); };")
+    type_and_check(page, "(a)")
+    wait_for_box(page)
+    assert box_text(page) == "Не хватает памяти, чтобы проверить эту строку."
+    assert control(page, "Editread").get_property("value") == "(a)"
