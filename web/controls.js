@@ -13,6 +13,8 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The module hands over only its own texts (pair lines and messages), which
+  // hold no lone surrogate for the decoder to replace.
   $textAt: function (units, length) {
     var start = units >> 1;
     return new TextDecoder('utf-16le').decode(HEAPU16.subarray(start, start + length));
