@@ -288,6 +288,9 @@ TEST_F(Win32Window, ShowsTheStoredLayoutScaledToTheDisplay) {
     ASSERT_EQ(GetDeviceCaps(screen, LOGPIXELSY), static_cast<int>(dpi)) << "the prefix's DPI";
     ReleaseDC(nullptr, screen);
     EXPECT_EQ(form.Dpi(), dpi);
+    if (dpi == 96) { // the memo's 11 px text has a bitmap face of just its height here
+        EXPECT_EQ(Ascii(ExpectedFace(StoredControls[3], dpi)), "MS Sans Serif");
+    }
     ExpectLayoutAt(form, dpi, 1);
 }
 
