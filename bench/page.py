@@ -29,7 +29,7 @@ ASSIGN = """
 var memo = document.getElementById('MemoOut');
 memo.value = ''; memo.scrollHeight;
 var start = performance.now();
-memo.value = arguments[0];
+memo.value = window.expectedLines;
 memo.scrollHeight;
 return [performance.now() - start, memo.value.length];
 """
@@ -37,25 +37,37 @@ return [performance.now() - start, memo.value.length];
 
 def main():
     page = pathlib.Path(sys.argv[1]).resolve()
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 21
     with tempfile.TemporaryDirectory() as profile:
         driver = start_browser(1, profile)
+        driver.set_script_timeout(300)
         try:
             ready = []
             for _ in range(rounds):
                 open_page(driver, page)
                 ready.append(driver.execute_script(
                     "return performance.getEntriesByName('ready')[0].startTime"))
+            # the floor's text is made in the page, as a page's own script would
+            # hold it: one byte a character
+            driver.execute_script(
+                "document.getElementById('Editread').value = '()'.repeat(arguments[0]);"
+                "var lines = [];"
+                "for (var k = 0; k < arguments[0]; ++k) lines.push((2 * k + 1) + ' - ' + (2 * k + 2));"
+                "window.expectedLines = lines.join('\\n');", PAIRS)
             expected = "\n".join(f"{2 * k + 1} - {2 * k + 2}" for k in range(PAIRS))
-            driver.execute_script("document.getElementById('Editread').value = arguments[0]",
-                                  "()" * PAIRS)
             check, assign = [], []
-            for _ in range(rounds):
-                elapsed, length = driver.execute_script(CHECK)
-                assert length == len(expected), "the check gave other lines"
-                check.append(elapsed)
-                elapsed, length = driver.execute_script(ASSIGN, expected)
-                assign.append(elapsed)
+            for round_number in range(rounds):
+                # in turn first and second: whichever runs second lays out slower
+                for measure in ("check", "assign") if round_number % 2 == 0 else (
+                        "assign", "check"):
+                    if measure == "check":
+                        elapsed, length = driver.execute_script(CHECK)
+                        assert length == len(expected), "the check gave other lines"
+                        check.append(elapsed)
+                    else:
+                        elapsed, length = driver.execute_script(ASSIGN)
+                        assert length == len(expected), "the floor holds other lines"
+                        assign.append(elapsed)
         finally:
             driver.quit()
     print(f"page: {page.stat().st_size} bytes")

@@ -10,6 +10,8 @@ std::size_t EditreadLength();
 // Copies Editread's text, EditreadLength() units, to units.
 void ReadEditread(char16_t* units);
 void SetMemoOut(const char16_t* units, std::size_t length);
+// The same for text of ASCII characters only, one byte each.
+void SetMemoOutAscii(const char* bytes, std::size_t length);
 // Opens the modal box with the message; it closes by itself when the user
 // says so, after this has returned.
 void OpenMessageBox(const char16_t* units, std::size_t length);

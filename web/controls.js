@@ -25,6 +25,12 @@ mergeInto(LibraryManager.library, {
     document.getElementById('MemoOut').value = textAt(units, length);
   },
 
+  SetMemoOutAscii: function (bytes, length) {
+    // decoded as Latin-1, which keeps the text in one byte a character
+    document.getElementById('MemoOut').value =
+      new TextDecoder('latin1').decode(HEAPU8.subarray(bytes, bytes + length));
+  },
+
   OpenMessageBox__deps: ['$textAt'],
   OpenMessageBox: function (units, length) {
     var box = document.getElementById('MessageBox');
