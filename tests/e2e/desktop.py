@@ -13,11 +13,21 @@ class Desktop:
     def __init__(self, width=1280, height=1024):
         self.size = (width, height)
         self.processes = []
+        self.bus_pid = None
         self.home = tempfile.mkdtemp(prefix="bracketpairs-e2e-")
+        try:
+            self._start(width, height)
+        except BaseException:
+            self.close()  # a desktop that did not come up leaves nothing running
+            raise
+
+    def _start(self, width, height):
         read_end, write_end = os.pipe()
+        # -noreset: by default the server resets when its last client leaves
+        # (dbus-launch is the first), and a client connecting meanwhile is refused
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         self.processes.append(xvfb)
@@ -35,11 +45,18 @@ class Desktop:
         # start the accessibility bus now, so a program finds it at its start
         self.run("dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
                  "/org/a11y/bus", "org.a11y.Bus.GetAddress", check=True)
-        self.processes.append(subprocess.Popen(["openbox"], env=self.env,
-                                               stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL))
-        self.wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
-            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), "the window manager")
+        manager_log = os.path.join(self.home, "openbox.log")
+        with open(manager_log, "w") as log:
+            manager = subprocess.Popen(["openbox"], env=self.env, stdout=log, stderr=log)
+        self.processes.append(manager)
+
+        def managing():
+            if manager.poll() is not None:
+                with open(manager_log) as log:
+                    raise AssertionError(f"openbox ended: {log.read().strip()}")
+            return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
+                "xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+        self.wait_for(managing, "the window manager")
 
     def close(self):
         for process in reversed(self.processes):
@@ -49,10 +66,11 @@ class Desktop:
                     process.wait(5)
                 except subprocess.TimeoutExpired:
                     process.kill()
-        try:
-            os.kill(self.bus_pid, 15)
-        except ProcessLookupError:
-            pass
+        if self.bus_pid is not None:
+            try:
+                os.kill(self.bus_pid, 15)
+            except ProcessLookupError:
+                pass
         shutil.rmtree(self.home, ignore_errors=True)
 
     def start(self, *command):

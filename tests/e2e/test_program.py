@@ -195,7 +195,9 @@ class Program(unittest.TestCase):
         # Alt+F4 is the window manager's own key for closing the active window
         desktop.xdotool("windowactivate", "--sync", self.window, "key", "--clearmodifiers",
                         "alt+F4")
-        self.assertEqual(self.process.wait(20), 0)
+        desktop.wait_for(lambda: desktop.window_named("Стек") is None, "the window to close")
+        # a sanitized build checks for leaks on its way out, which takes a while
+        self.assertEqual(self.process.wait(60), 0)
 
 
 class OtherScreens(unittest.TestCase):
