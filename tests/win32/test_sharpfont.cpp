@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace {
 
 struct FaceCase {
@@ -45,5 +50,56 @@ INSTANTIATE_TEST_SUITE_P(
         FaceCase{"NoTwinKnown", L"Courier", 17, InstalledFaces{false, {13, 16}, false},
                  L"Courier"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What FacesOf reads off the system, over bitmap fonts added for this process
+// alone: Wine's Courier, one height in the western and the Cyrillic set.
+struct FontsCase {
+    const char* name;
+    std::vector<const wchar_t*> files;
+    std::vector<int> rasterHeights;
+    bool otherRaster;
+};
+
+class FacesOfAdded : public testing::TestWithParam<FontsCase> {
+protected:
+    void TearDown() override {
+        for (const std::wstring& path : added) {
+            RemoveFontResourceExW(path.c_str(), FR_PRIVATE, nullptr);
+        }
+    }
+
+    void Add(const wchar_t* file) {
+        const char* directory = std::getenv("BITMAP_FONT_DIR");
+        ASSERT_NE(directory, nullptr) << "the test names the folder of the fonts it adds";
+        std::wstring path(directory, directory + std::strlen(directory));
+        path += L"/";
+        path += file;
+        ASSERT_GT(AddFontResourceExW(path.c_str(), FR_PRIVATE, nullptr), 0);
+        added.push_back(path);
+    }
+
+    std::vector<std::wstring> added;
+};
+
+TEST_P(FacesOfAdded, CountsOnlyCyrillicBitmapHeights) {
+    const FontsCase& check = GetParam();
+    const InstalledFaces before = FacesOf(L"Courier");
+    ASSERT_TRUE(!before.outline && before.rasterHeights.empty() && !before.otherRaster)
+        << "the prefix holds no Courier of its own";
+    for (const wchar_t* file : check.files) {
+        Add(file);
+    }
+    const InstalledFaces faces = FacesOf(L"Courier");
+    EXPECT_FALSE(faces.outline);
+    EXPECT_EQ(faces.rasterHeights, check.rasterHeights);
+    EXPECT_EQ(faces.otherRaster, check.otherRaster);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, FacesOfAdded,
+                         testing::Values(FontsCase{"WesternOnly", {L"coure.fon"}, {}, true},
+                                         FontsCase{"CyrillicOnly", {L"courer.fon"}, {13}, false},
+                                         FontsCase{
+                                             "Both", {L"coure.fon", L"courer.fon"}, {13}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
