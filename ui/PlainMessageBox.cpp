@@ -55,9 +55,9 @@ protected:
 
 private:
     // Wide enough for a manager to show the whole title beside its icon and
-    // buttons (Close, and Minimise where it gives every window one), each
-    // about as wide as a title bar is high. The title is measured in bold, as
-    // managers commonly draw it.
+    // three buttons (Close, and Minimise and Maximise where it draws those on
+    // every dialog, as openbox does), each about as wide as a title bar is
+    // high. The title is measured in bold, as managers commonly draw it.
     int TitleWidth() const {
         QFont titleFont = font();
         titleFont.setBold(true);

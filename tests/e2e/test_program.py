@@ -159,12 +159,14 @@ class Program(unittest.TestCase):
         allowed = re.search(r"_NET_WM_ALLOWED_ACTIONS\(ATOM\) = (.*)", hints).group(1)
         self.assertNotIn("_NET_WM_ACTION_MAXIMIZE", allowed)
         self.assertIn("_NET_WM_ACTION_CLOSE", allowed)
-        # openbox keeps a minimise button on every dialog (it reads no Motif
-        # hint for buttons), so the title must fit beside that one too
-        buttons = 2 + ("_NET_WM_ACTION_MINIMIZE" in allowed)  # icon, close, minimise
+        # Openbox keeps Minimise on every dialog (it reads no Motif hint for
+        # buttons), and Debian 12's draws a Maximise that does nothing beside
+        # it: the title must fit beside what the manager draws.
+        parts = desktop.title_bar_parts(box)
+        self.assertGreaterEqual(parts, 2, "the icon and Close")  # the frame was read
         title_bar = int(re.search(r"_NET_FRAME_EXTENTS\(CARDINAL\) = \d+, \d+, (\d+)",
                                   hints).group(1))
-        needed = title_text_width("bracketpairs") + buttons * title_bar + 2 * TITLE_PADDING
+        needed = title_text_width("bracketpairs") + parts * title_bar + 2 * TITLE_PADDING
         _, _, width, _ = desktop.frame_geometry(box)
         desktop.screenshot(screenshot_path("e2e-message-box.png"))
         self.assertGreaterEqual(width, needed)
