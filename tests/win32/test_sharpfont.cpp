@@ -1,11 +1,10 @@
 // The choice of face that keeps text sharp at every display scaling, over
 // fixtures of what a system may hold of a family.
 #include "SharpFont.h"
+#include "TestSettings.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,11 +68,9 @@ protected:
     }
 
     void Add(const wchar_t* file) {
-        const char* directory = std::getenv("BITMAP_FONT_DIR");
-        ASSERT_NE(directory, nullptr) << "the test names the folder of the fonts it adds";
-        std::wstring path(directory, directory + std::strlen(directory));
-        path += L"/";
-        path += file;
+        const std::wstring directory = Setting(L"BITMAP_FONT_DIR", L"");
+        ASSERT_FALSE(directory.empty()) << "the test names the folder of the fonts it adds";
+        const std::wstring path = directory + L"/" + file;
         ASSERT_GT(AddFontResourceExW(path.c_str(), FR_PRIVATE, nullptr), 0);
         added.push_back(path);
     }
