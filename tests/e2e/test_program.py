@@ -205,32 +205,38 @@ class Program(unittest.TestCase):
 class OtherScreens(unittest.TestCase):
     """Screens of their own: each test starts its own virtual display."""
 
-    def start_on(self, screen):
+    def new_screen(self, width, height):
+        screen = Desktop(width, height)
         self.addCleanup(screen.close)
+        return screen
+
+    def start_on(self, screen):
         process = screen.start(PROGRAM)
         window = screen.wait_for(lambda: screen.window_named("Стек"), "the window «Стек»")
         return process, window
 
     def test_on_a_small_screen_the_window_moves_just_enough_to_lie_inside(self):
-        screen = Desktop(1024, 600)
-        _, window = self.start_on(screen)
-        # 398 + 637 > 1024 and 245 + 387 > 600: moved left and up, size kept
-        frame = screen.wait_for(lambda: (g := screen.frame_geometry(window)) ==
-                                (387, 213, 637, 387) and g, "the window inside the screen",
-                                seconds=5)
-        self.assertEqual(frame, (387, 213, 637, 387))
-        screen.screenshot(screenshot_path("e2e-small-screen.png"))
+        # 398 + 637 > 1024 and 245 + 387 > 600: moved left and up, size kept; a
+        # panel along the bottom takes its height off the area the window may use
+        for panel, expected in ((0, (387, 213, 637, 387)), (48, (387, 165, 637, 387))):
+            with self.subTest(panel=panel):
+                screen = self.new_screen(1024, 600)
+                if panel:
+                    reserve_panel(screen, "bottom", panel)
+                _, window = self.start_on(screen)
+                try:
+                    screen.wait_for(lambda: screen.frame_geometry(window) == expected,
+                                    "the window inside the screen's free area", seconds=5)
+                except AssertionError:
+                    self.assertEqual(screen.frame_geometry(window), expected)  # where it is
+                    raise
+                finally:
+                    screen.screenshot(screenshot_path(
+                        f"e2e-small-screen{'-panel' if panel else ''}.png"))
 
     def test_with_a_panel_the_box_is_centred_in_the_area_it_leaves(self):
-        screen = Desktop(1280, 1024)
-        self.addCleanup(screen.close)
-        # a panel along the top, 100 px high, reserved as a strut
-        screen.start("xmessage", "-geometry", "1280x100+0+0", "panel")
-        panel = screen.wait_for(lambda: screen.window_named("xmessage"), "the panel")
-        screen.run("xprop", "-id", panel, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set",
-                   "_NET_WM_STRUT_PARTIAL", "0,0,100,0,0,0,0,0,0,1279,0,0", check=True)
-        area = screen.wait_for(lambda: (a := work_area(screen)) and a[1] == 100 and a,
-                               "the work area below the panel")
+        screen = self.new_screen(1280, 1024)
+        area = reserve_panel(screen, "top", 100)
         _, window = self.start_on(screen)
         x, y, _, _ = screen.wait_for(lambda: screen.client_geometry(window), "the window")
         screen.xdotool("windowactivate", "--sync", window)
@@ -242,6 +248,27 @@ class OtherScreens(unittest.TestCase):
         screen.screenshot(screenshot_path("e2e-box-beside-a-panel.png"))
         self.assertLessEqual(abs(left + width / 2 - (area[0] + area[2] / 2)), 2)
         self.assertLessEqual(abs(top + height / 2 - (area[1] + area[3] / 2)), 2)
+
+
+def reserve_panel(screen, edge, height):
+    """A panel across the top or bottom of the screen that reserves its height
+    as a strut, as desktop panels do; returns the work area the manager then
+    leaves (x, y, width, height)."""
+    screen_width, screen_height = screen.size
+    top = 0 if edge == "top" else screen_height - height
+    screen.start("xmessage", "-geometry", f"{screen_width}x{height}+0+{top}", "panel")
+    panel = screen.wait_for(lambda: screen.window_named("xmessage"), "the panel")
+    # left, right, top, bottom, then the start and end of each along its edge
+    strut = [0] * 12
+    if edge == "top":
+        strut[2], strut[9] = height, screen_width - 1
+    else:
+        strut[3], strut[11] = height, screen_width - 1
+    screen.run("xprop", "-id", panel, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set",
+               "_NET_WM_STRUT_PARTIAL", ",".join(map(str, strut)), check=True)
+    area = (0, height if edge == "top" else 0, screen_width, screen_height - height)
+    return screen.wait_for(lambda: work_area(screen) == area and area,
+                           f"the work area beside the panel along the {edge}")
 
 
 def work_area(screen):

@@ -61,6 +61,7 @@ private slots:
     void checkTypedAndClicked_data();
     void checkTypedAndClicked();
     void messageBox();
+    void messageBoxOnTheWindowsScreen_data();
     void messageBoxOnTheWindowsScreen();
     void enterInTheEditStartsNothing();
     void buttonKeysClick_data();
@@ -281,24 +282,38 @@ void TestFormMain::messageBox() {
     QCOMPARE(editWhileOpen, u")"_s);
 }
 
+void TestFormMain::messageBoxOnTheWindowsScreen_data() {
+    QTest::addColumn<QPoint>("framePosition");
+    QTest::addColumn<int>("screen");
+
+    // the screens meet at x = 1280; the window's frame is 637 wide
+    QTest::newRow("inside the second") << QPoint(1380, 100) << 1;
+    QTest::newRow("corner on the first, centre on the second") << QPoint(1100, 100) << 1;
+    QTest::newRow("centre on the first, right edge on the second") << QPoint(900, 100) << 0;
+}
+
 void TestFormMain::messageBoxOnTheWindowsScreen() {
+    QFETCH(QPoint, framePosition);
+    QFETCH(int, screen);
+
     const QList<QScreen*> screens = QGuiApplication::screens();
     QCOMPARE(screens.size(), 2);
-    const QScreen* second = screens.at(1);
-    QVERIFY(second != QGuiApplication::primaryScreen());
-    form->move(second->geometry().topLeft() + QPoint(100, 100));
-    QTRY_VERIFY(second->geometry().contains(form->frameGeometry()));
+    QCOMPARE(screens.first(), QGuiApplication::primaryScreen());
+    const QRect area = screens.at(screen)->availableGeometry();
+    form->move(framePosition);
+    QTRY_COMPARE(form->frameGeometry().topLeft(), framePosition);
     QTest::keyClicks(form->Editread(), u")"_s);
     MessageBoxCatcher boxes;
 
     Click();
 
     QCOMPARE(boxes.seen.size(), std::size_t{1});
-    const QPoint offCentre =
-        boxes.seen.front().frame.center() - second->availableGeometry().center();
-    QVERIFY2(std::abs(offCentre.x()) <= 2 && std::abs(offCentre.y()) <= 2,
-             qPrintable(u"box %1,%2 px off the centre of the window's screen"_s.arg(offCentre.x())
-                            .arg(offCentre.y())));
+    const QPoint offCentre = boxes.seen.front().frame.center() - area.center();
+    QVERIFY2(
+        std::abs(offCentre.x()) <= 2 && std::abs(offCentre.y()) <= 2,
+        qPrintable(u"box %1,%2 px off the centre of the screen that holds the window's centre"_s
+                       .arg(offCentre.x())
+                       .arg(offCentre.y())));
 }
 
 void TestFormMain::enterInTheEditStartsNothing() {
