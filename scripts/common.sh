@@ -4,9 +4,10 @@ build_packages=(cmake ninja-build g++ pkg-config)
 qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
 test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev)
 packaging_packages=(dpkg-dev desktop-file-utils appstream)
-# the Windows build: the cross compiler, and Wine to run its tests
+# the Windows build: the cross compiler, and Wine to run its tests on virtual
+# displays whose work area they set
 windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine
-    python3-pefile)
+    python3-pefile xvfb xauth x11-utils)
 # the page: the core compiled to WebAssembly, and a real Chromium to test it in
 web_packages=(emscripten binaryen nodejs chromium chromium-driver python3-selenium python3-pytest
     fonts-liberation fonts-dejavu-core)

@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // What FacesOf reads off the system, over bitmap fonts added for this process
-// alone: Wine's Courier, one height in the western and the Cyrillic set.
+// alone: Wine's Courier, one height in the western, the Cyrillic and the Greek
+// set; the Greek, as any other set, draws no Russian.
 struct FontsCase {
     const char* name;
     std::vector<const wchar_t*> files;
@@ -96,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FacesOfAdded,
                          testing::Values(FontsCase{"WesternOnly", {L"coure.fon"}, {}, true},
                                          FontsCase{"CyrillicOnly", {L"courer.fon"}, {13}, false},
                                          FontsCase{
-                                             "Both", {L"coure.fon", L"courer.fon"}, {13}, true}),
+                                             "Both", {L"coure.fon", L"courer.fon"}, {13}, true},
+                                         FontsCase{"GreekOnly", {L"coureg.fon"}, {}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

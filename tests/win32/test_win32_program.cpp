@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -66,6 +68,16 @@ void Type(const HWND window, const std::u16string& text) {
     SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+// The numbers of a setting such as "697,403", in order.
+std::vector<int> Numbers(const std::wstring& listed) {
+    std::vector<int> numbers;
+    std::wistringstream in(listed);
+    for (std::wstring number; std::getline(in, number, L',');) {
+        numbers.push_back(std::stoi(number));
+    }
+    return numbers;
+}
+
 std::u16string ProgramPath() {
     const std::u16string test = ExecutablePath();
     return test.substr(0, test.find_last_of(u"\\/") + 1) + u"bracketpairs.exe";
@@ -93,21 +105,30 @@ TEST(Win32Program, ChecksShowsItsBoxAndEndsWithExitCode0) {
     // a click goes to the active window, as the user's would
     SetForegroundWindow(window);
     EXPECT_EQ(TextOf(window), u"Стек");
-    // at the stored place and size, scaled to the display (1 px for rounding),
-    // unless the test says where a screen too small for that moves it to
+    // at the stored place and size, scaled to the display as the test works it
+    // out, unless the test says where a screen too small for that moves it to;
+    // each is a whole number of pixels, so none is allowed a pixel more or less
     RECT frame{};
     GetWindowRect(window, &frame);
-    const std::wstring place = Setting(L"EXPECTED_FRAME_PLACE", L"");
-    const std::size_t comma = place.find(L',');
-    const int left = comma == std::wstring::npos ? Scaled(398) : std::stoi(place.substr(0, comma));
-    const int top = comma == std::wstring::npos ? Scaled(245) : std::stoi(place.substr(comma + 1));
-    EXPECT_NEAR(frame.left, left, 1);
-    EXPECT_NEAR(frame.top, top, 1);
-    EXPECT_NEAR(frame.right - frame.left, Scaled(637), 1);
-    EXPECT_NEAR(frame.bottom - frame.top, Scaled(387), 1);
+    const std::vector<int> place = Numbers(Setting(L"EXPECTED_FRAME_PLACE", L""));
+    ASSERT_TRUE(place.empty() || place.size() == 2) << "EXPECTED_FRAME_PLACE is left,top";
+    EXPECT_EQ(frame.left, place.empty() ? Scaled(398) : place[0]);
+    EXPECT_EQ(frame.top, place.empty() ? Scaled(245) : place[1]);
+    EXPECT_EQ(frame.right - frame.left, Scaled(637));
+    EXPECT_EQ(frame.bottom - frame.top, Scaled(387));
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor));
+    // the task bar the test sets aside must be what the system reports
+    const std::vector<int> area = Numbers(Setting(L"EXPECTED_WORK_AREA", L""));
+    ASSERT_TRUE(area.empty() || area.size() == 4) << "EXPECTED_WORK_AREA is left,top,width,height";
+    if (!area.empty()) {
+        const RECT& work = monitor.rcWork;
+        ASSERT_EQ(
+            (std::vector<int>{work.left, work.top, work.right - work.left, work.bottom - work.top}),
+            area)
+            << "the system's work area is not the one the test set";
+    }
     EXPECT_TRUE(WhollyInside(frame, monitor.rcWork)) << "the window is not wholly on its screen";
 
     const HWND edit = GetDlgItem(window, TFormMain::EditreadId);
