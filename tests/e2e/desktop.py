@@ -37,14 +37,7 @@ class Desktop:
                         XDG_RUNTIME_DIR=self.home, XDG_CONFIG_HOME=self.home,
                         QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.env.pop("WAYLAND_DISPLAY", None)
-        bus = subprocess.run(["dbus-launch", "--sh-syntax"], env=self.env, check=True,
-                             capture_output=True, text=True).stdout
-        for name, value in re.findall(r"(DBUS_SESSION_BUS_\w+)='?([^';\n]*)'?;", bus):
-            self.env[name] = value
-        self.bus_pid = int(self.env["DBUS_SESSION_BUS_PID"])
-        # start the accessibility bus now, so a program finds it at its start
-        self.run("dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                 "/org/a11y/bus", "org.a11y.Bus.GetAddress", check=True)
+        self._start_session_bus()
         manager_log = os.path.join(self.home, "openbox.log")
         with open(manager_log, "w") as log:
             manager = subprocess.Popen(["openbox"], env=self.env, stdout=log, stderr=log)
@@ -57,6 +50,17 @@ class Desktop:
             return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
                 "xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
         self.wait_for(managing, "the window manager")
+
+    def _start_session_bus(self):
+        """A session bus for the desktop's programs, with the accessibility bus."""
+        bus = subprocess.run(["dbus-launch", "--sh-syntax"], env=self.env, check=True,
+                             capture_output=True, text=True).stdout
+        for name, value in re.findall(r"(DBUS_SESSION_BUS_\w+)='?([^';\n]*)'?;", bus):
+            self.env[name] = value
+        self.bus_pid = int(self.env["DBUS_SESSION_BUS_PID"])
+        # start the accessibility bus now, so a program finds it at its start
+        self.run("dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                 "/org/a11y/bus", "org.a11y.Bus.GetAddress", check=True)
 
     def close(self):
         for process in reversed(self.processes):
