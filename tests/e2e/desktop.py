@@ -122,28 +122,5 @@ class Desktop:
         left, right, top, bottom = map(int, match.groups()) if match else (0, 0, 0, 0)
         return (x - left, y - top, width + left + right, height + top + bottom)
 
-    def title_bar_parts(self, window):
-        """How many icons and buttons the manager shows in the window's title
-        bar: the mapped square windows of its frame above the client."""
-        frame = window
-        while True:
-            parent = re.search(r"Parent window id: (0x\w+)( \(the root window\))?",
-                               self.run("xwininfo", "-children", "-id", frame))
-            if parent.group(2):
-                break
-            frame = parent.group(1)
-        frame_top = self.client_geometry(frame)[1]
-        client_top = self.client_geometry(window)[1]
-        parts = 0
-        for part, width, height, top in re.findall(
-                r"^\s+(0x\w+) .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+-?\d+\+(-?\d+)$",
-                self.run("xwininfo", "-tree", "-id", frame), re.M):
-            size, top = int(width), int(top)
-            if (size > 1 and int(height) == size and frame_top <= top
-                    and top + size <= client_top
-                    and "IsViewable" in self.run("xwininfo", "-id", part)):
-                parts += 1
-        return parts
-
     def screenshot(self, path):
         self.run("import", "-window", "root", path, check=True)
