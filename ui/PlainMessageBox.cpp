@@ -76,15 +76,20 @@ private:
         return CompositorPlacesWindows() ? std::max(managerWidth, QtTitleBarWidth()) : managerWidth;
     }
 
-    // Qt's own title bar centres the title, in the application's font at
-    // 14 px, across the whole bar, and keeps it clear of its three 18 px
-    // buttons at the right: 8 px from the edge, 5 px apart and 5 px from the
-    // title. The same room on the left keeps the centred title whole.
+    // Qt's own title bar draws the title in the application's font at 14 px,
+    // from where the title in that font at its own size would start centred
+    // across the bar, and clips it to the stretch between its icon and its
+    // three 18 px buttons at the right (8 px from the edge, 5 px apart and
+    // 5 px clear of the title). So the title runs right of the centre by as
+    // much as 14 px makes it wider, and the same room on the left keeps it whole.
     int QtTitleBarWidth() const {
-        QFont titleFont = QGuiApplication::font();
+        const QFont applicationFont = QGuiApplication::font();
+        QFont titleFont = applicationFont;
         titleFont.setPixelSize(14);
+        const int drawn = QFontMetrics(titleFont).horizontalAdvance(windowTitle());
+        const int centred = QFontMetrics(applicationFont).horizontalAdvance(windowTitle());
         constexpr int buttonsSide = 8 + 3 * 18 + 2 * 5 + 5;
-        return QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 2 * buttonsSide;
+        return std::max(drawn, 2 * drawn - centred) + 2 * buttonsSide;
     }
 
     // The screen the window's centre is on; where it is on none, its own.

@@ -13,8 +13,10 @@ SOCKET = "wayland-test"
 
 
 class WaylandDesktop(Desktop):
-    def __init__(self, compositor, width=1280, height=800):
+    def __init__(self, compositor, width=1280, height=800, config=None):
+        """config: files for the desktop's configuration folder, by name."""
         self.compositor = compositor
+        self.config = config or {}
         super().__init__(width, height)
 
     def _start(self, width, height):
@@ -23,6 +25,9 @@ class WaylandDesktop(Desktop):
                         QT_QPA_PLATFORM="wayland", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         for name in ("DISPLAY", "QT_WAYLAND_DECORATION", "QT_WAYLAND_DISABLE_WINDOWDECORATION"):
             self.env.pop(name, None)
+        for name, text in self.config.items():
+            with open(os.path.join(self.home, name), "w") as file:
+                file.write(text)
         self._start_session_bus()
         command = {
             # --debug lets weston-screenshooter take pictures
