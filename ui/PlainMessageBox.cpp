@@ -77,19 +77,19 @@ private:
     }
 
     // Qt's own title bar draws the title in the application's font at 14 px,
-    // from where the title in that font at its own size would start centred
-    // across the bar, and clips it to the stretch between its icon and its
-    // three 18 px buttons at the right (8 px from the edge, 5 px apart and
-    // 5 px clear of the title). So the title runs right of the centre by as
-    // much as 14 px makes it wider, and the same room on the left keeps it whole.
+    // but starts it where the title in that font at its own size would be
+    // centred across the bar; it clips the title to the stretch between its
+    // icon and its three 18 px buttons at the right.
     int QtTitleBarWidth() const {
         const QFont applicationFont = QGuiApplication::font();
         QFont titleFont = applicationFont;
         titleFont.setPixelSize(14);
         const int drawn = QFontMetrics(titleFont).horizontalAdvance(windowTitle());
         const int centred = QFontMetrics(applicationFont).horizontalAdvance(windowTitle());
-        constexpr int buttonsSide = 8 + 3 * 18 + 2 * 5 + 5;
-        return std::max(drawn, 2 * drawn - centred) + 2 * buttonsSide;
+        constexpr int leftOfTitle = 3 + 5 + 22 + 5;          // frame, gap, icon, gap
+        constexpr int rightOfTitle = 5 + 3 * 18 + 2 * 5 + 8; // gap, buttons, gaps, edge
+        // the title starts at (width - centred) / 2 and ends drawn px further on
+        return std::max(centred + 2 * leftOfTitle, 2 * drawn - centred + 2 * rightOfTitle);
     }
 
     // The screen the window's centre is on; where it is on none, its own.
