@@ -11,9 +11,11 @@ windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i
 # the page: the core compiled to WebAssembly, and a real Chromium to test it in
 web_packages=(emscripten binaryen nodejs chromium chromium-driver python3-selenium python3-pytest
     fonts-liberation fonts-dejavu-core)
-# a real window: a virtual display, a window manager, keys and mouse, the accessibility bus
+# a real window: a virtual display, a window manager, keys and mouse, the accessibility bus;
+# and on Wayland: two headless compositors, and Qt's platform for them
 desktop_packages=(xvfb xauth openbox xdotool x11-utils imagemagick python3 python3-pyatspi
-    at-spi2-core dbus-x11)
+    at-spi2-core dbus-x11 python3-pil
+    weston mutter qt6-wayland)
 
 # ensure_packages PACKAGE...: installs the Debian packages that are missing when
 # run as root; otherwise prints the one line that installs them, and fails.

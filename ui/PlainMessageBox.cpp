@@ -1,5 +1,7 @@
 #include "PlainMessageBox.h"
 
+#include "CompositorPlacement.h"
+
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -9,6 +11,8 @@
 #include <QSpacerItem>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // Qt centres a dialog it has not shown yet with a guessed 40 px frame, which
@@ -17,9 +21,9 @@ namespace {
 // (none where there is no manager), so its frame is centred from that.
 class CentredMessageBox final : public QMessageBox {
 public:
-    CentredMessageBox(const QString& text, const QWidget& mainWindow)
+    CentredMessageBox(const QString& text, QWidget& mainWindow)
         : QMessageBox(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
-                      QMessageBox::Ok),
+                      QMessageBox::Ok, &mainWindow),
           mainWindow(mainWindow) {
         // The box sizes itself to its layout, and allows its title only a little
         // room beside the manager's buttons: a strut across its layout keeps it
@@ -36,6 +40,9 @@ protected:
     // mapped, so it never shows anywhere else first.
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
+        if (CompositorPlacesWindows()) {
+            return; // it centres or attaches the box over its window itself
+        }
         const QRect frame = mainWindow.frameGeometry();
         const QRect client = mainWindow.geometry();
         const QMargins frameMargins(client.left() - frame.left(), client.top() - frame.top(),
@@ -58,12 +65,31 @@ private:
     // three buttons (Close, and Minimise and Maximise where it draws those on
     // every dialog, as openbox does), each about as wide as a title bar is
     // high. The title is measured in bold, as managers commonly draw it.
+    // Where Qt draws the title bar itself (Wayland, on compositors that draw
+    // none), that bar's needs count too.
     int TitleWidth() const {
         QFont titleFont = font();
         titleFont.setBold(true);
         const QFontMetrics metrics(titleFont);
         const int titleBarHeight = metrics.height() + 8;
-        return metrics.horizontalAdvance(windowTitle()) + 4 * titleBarHeight;
+        const int managerWidth = metrics.horizontalAdvance(windowTitle()) + 4 * titleBarHeight;
+        return CompositorPlacesWindows() ? std::max(managerWidth, QtTitleBarWidth()) : managerWidth;
+    }
+
+    // Qt's own title bar draws the title in the application's font at 14 px,
+    // but starts it where the title in that font at its own size would be
+    // centred across the bar; it clips the title to the stretch between its
+    // icon and its three 18 px buttons at the right.
+    int QtTitleBarWidth() const {
+        const QFont applicationFont = QGuiApplication::font();
+        QFont titleFont = applicationFont;
+        titleFont.setPixelSize(14);
+        const int drawn = QFontMetrics(titleFont).horizontalAdvance(windowTitle());
+        const int centred = QFontMetrics(applicationFont).horizontalAdvance(windowTitle());
+        constexpr int leftOfTitle = 3 + 5 + 22 + 5;          // frame, gap, icon, gap
+        constexpr int rightOfTitle = 5 + 3 * 18 + 2 * 5 + 8; // gap, buttons, gaps, edge
+        // the title starts at (width - centred) / 2 and ends drawn px further on
+        return std::max(centred + 2 * leftOfTitle, 2 * drawn - centred + 2 * rightOfTitle);
     }
 
     // The screen the window's centre is on; where it is on none, its own.
@@ -77,8 +103,9 @@ private:
 
 } // namespace
 
-void ShowPlainMessage(const QString& text, const QWidget& mainWindow) {
-    // No parent: the box stands on the screen, not over the window.
+void ShowPlainMessage(const QString& text, QWidget& mainWindow) {
+    // A child of the window, so that a compositor that will not be told a
+    // place keeps the box over its window; elsewhere it is placed on the screen.
     CentredMessageBox box(text, mainWindow);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();

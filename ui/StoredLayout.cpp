@@ -1,5 +1,6 @@
 #include "StoredLayout.h"
 
+#include "CompositorPlacement.h"
 #include "ScreenPlacement.h"
 
 #include <QEvent>
@@ -30,7 +31,8 @@ void FitLabelToText(QLabel& label) {
     label.resize(label.size().expandedTo(label.sizeHint()));
 }
 
-// The frame's size is known only once the window manager has drawn it; then
+// The frame's size is known only once the window manager has drawn it (where
+// Qt draws the title bar itself, as on Wayland, once the window is shown); then
 // the client area is sized so that frame and client together keep the stored
 // outer size. With no window manager the client area takes the whole size.
 class OuterSizeKeeper final : public QObject {
@@ -43,7 +45,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (watched == &window && (type == QEvent::Move || type == QEvent::Resize)) {
+        if (watched == &window &&
+            (type == QEvent::Move || type == QEvent::Resize || type == QEvent::ShowToParent)) {
             const QSize frame = window.frameGeometry().size() - window.geometry().size();
             if (!frame.isNull()) {
                 window.removeEventFilter(this);
@@ -87,6 +90,10 @@ void FinishStoredLayout(QWidget& window) {
         }
     }
     window.setBackgroundRole(QPalette::Button);
-    window.move(OnItsScreen(window.property(FramePosition).toPoint(), window.size()));
+    // Where the compositor places windows, the stored place is its to ignore:
+    // asking for it would only fight the compositor.
+    if (!CompositorPlacesWindows()) {
+        window.move(OnItsScreen(window.property(FramePosition).toPoint(), window.size()));
+    }
     new OuterSizeKeeper(window, window.size());
 }

@@ -37,14 +37,7 @@ class Desktop:
                         XDG_RUNTIME_DIR=self.home, XDG_CONFIG_HOME=self.home,
                         QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.env.pop("WAYLAND_DISPLAY", None)
-        bus = subprocess.run(["dbus-launch", "--sh-syntax"], env=self.env, check=True,
-                             capture_output=True, text=True).stdout
-        for name, value in re.findall(r"(DBUS_SESSION_BUS_\w+)='?([^';\n]*)'?;", bus):
-            self.env[name] = value
-        self.bus_pid = int(self.env["DBUS_SESSION_BUS_PID"])
-        # start the accessibility bus now, so a program finds it at its start
-        self.run("dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                 "/org/a11y/bus", "org.a11y.Bus.GetAddress", check=True)
+        self._start_session_bus()
         manager_log = os.path.join(self.home, "openbox.log")
         with open(manager_log, "w") as log:
             manager = subprocess.Popen(["openbox"], env=self.env, stdout=log, stderr=log)
@@ -57,6 +50,17 @@ class Desktop:
             return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
                 "xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
         self.wait_for(managing, "the window manager")
+
+    def _start_session_bus(self):
+        """A session bus for the desktop's programs, with the accessibility bus."""
+        bus = subprocess.run(["dbus-launch", "--sh-syntax"], env=self.env, check=True,
+                             capture_output=True, text=True).stdout
+        for name, value in re.findall(r"(DBUS_SESSION_BUS_\w+)='?([^';\n]*)'?;", bus):
+            self.env[name] = value
+        self.bus_pid = int(self.env["DBUS_SESSION_BUS_PID"])
+        # start the accessibility bus now, so a program finds it at its start
+        self.run("dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                 "/org/a11y/bus", "org.a11y.Bus.GetAddress", check=True)
 
     def close(self):
         for process in reversed(self.processes):
@@ -117,29 +121,6 @@ class Desktop:
         match = re.search(r"= (\d+), (\d+), (\d+), (\d+)", extents)
         left, right, top, bottom = map(int, match.groups()) if match else (0, 0, 0, 0)
         return (x - left, y - top, width + left + right, height + top + bottom)
-
-    def title_bar_parts(self, window):
-        """How many icons and buttons the manager shows in the window's title
-        bar: the mapped square windows of its frame above the client."""
-        frame = window
-        while True:
-            parent = re.search(r"Parent window id: (0x\w+)( \(the root window\))?",
-                               self.run("xwininfo", "-children", "-id", frame))
-            if parent.group(2):
-                break
-            frame = parent.group(1)
-        frame_top = self.client_geometry(frame)[1]
-        client_top = self.client_geometry(window)[1]
-        parts = 0
-        for part, width, height, top in re.findall(
-                r"^\s+(0x\w+) .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+-?\d+\+(-?\d+)$",
-                self.run("xwininfo", "-tree", "-id", frame), re.M):
-            size, top = int(width), int(top)
-            if (size > 1 and int(height) == size and frame_top <= top
-                    and top + size <= client_top
-                    and "IsViewable" in self.run("xwininfo", "-id", part)):
-                parts += 1
-        return parts
 
     def screenshot(self, path):
         self.run("import", "-window", "root", path, check=True)

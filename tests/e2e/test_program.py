@@ -5,19 +5,17 @@ Usage: test_program.py PROGRAM"""
 
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
 from desktop import Desktop
+from openbox_title import title_fits
 
 # _MOTIF_WM_HINTS bits
 MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 0x08, 0x10
 MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x20, 0x40
-# what openbox's default theme leaves round the title and between its parts
-TITLE_PADDING = 8
 
 PROGRAM = None
 desktop = None
@@ -43,16 +41,6 @@ def screenshot_path(name):
     into the folder the test happens to run in, which may be the sources."""
     folder = os.environ.get("SCREENSHOT_DIR") or tempfile.gettempdir()
     return os.path.join(folder, name)
-
-
-def title_text_width(title):
-    """The title's width in openbox's default title font, sans 8 pt bold at
-    the virtual display's 96 DPI, as its fonts' renderer measures it."""
-    measured = subprocess.run(
-        ["convert", "-density", "96", "-font", "DejaVu-Sans-Bold", "-pointsize", "8",
-         f"label:{title}", "-trim", "-format", "%w", "info:"],
-        capture_output=True, text=True, check=True)
-    return int(measured.stdout)
 
 
 def find(node, predicate):
@@ -148,8 +136,7 @@ class Program(unittest.TestCase):
         self.type_line(")")
         self.click_ok()
         box = self.wait_for_box("Стек пуст!")
-        hints = desktop.run("xprop", "-id", box, "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS",
-                            "_NET_FRAME_EXTENTS")
+        hints = desktop.run("xprop", "-id", box, "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS")
         flags, functions, decorations = [int(value, 16) for value in re.search(
             r"_MOTIF_WM_HINTS\([^)]*\) = (0x\w+), (0x\w+), (0x\w+)", hints).groups()]
         # asked of the manager: neither minimise nor maximise, as function or button
@@ -161,15 +148,10 @@ class Program(unittest.TestCase):
         self.assertIn("_NET_WM_ACTION_CLOSE", allowed)
         # Openbox keeps Minimise on every dialog (it reads no Motif hint for
         # buttons), and Debian 12's draws a Maximise that does nothing beside
-        # it: the title must fit beside what the manager draws.
-        parts = desktop.title_bar_parts(box)
-        self.assertGreaterEqual(parts, 2, "the icon and Close")  # the frame was read
-        title_bar = int(re.search(r"_NET_FRAME_EXTENTS\(CARDINAL\) = \d+, \d+, (\d+)",
-                                  hints).group(1))
-        needed = title_text_width("bracketpairs") + parts * title_bar + 2 * TITLE_PADDING
-        _, _, width, _ = desktop.frame_geometry(box)
+        # it: the title must fit in the label it leaves beside what it draws.
         desktop.screenshot(screenshot_path("e2e-message-box.png"))
-        self.assertGreaterEqual(width, needed)
+        fits, needed, room = title_fits(desktop, box, "bracketpairs")
+        self.assertTrue(fits, f"the title needs {needed} px, openbox leaves it {room} px")
         self.close_box(box)
 
     def wait_for_box(self, message):
