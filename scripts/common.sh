@@ -44,6 +44,23 @@ ensure_packages() {
 
 build_jobs() { nproc 2>/dev/null || echo 2; }
 
+# started NAME PID LOG COMMAND...: waits until COMMAND succeeds while the process
+# PID runs; when the process ends first, says so with what it wrote to LOG, and fails.
+started() {
+    local name=$1 pid=$2 log=$3
+    shift 3
+    until "$@"; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            echo "$name did not start. It said:" >&2
+            sed 's/^/  /' "$log" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q WINDOW; }
+
 # start_virtual_display: starts Xvfb and openbox, exports DISPLAY, and stops
 # both when the calling script exits. Fails, saying why, when either does not start.
 start_virtual_display() {
@@ -54,27 +71,14 @@ start_virtual_display() {
     local xvfb_pid=$!
     # shellcheck disable=SC2064 # the pid is fixed now
     trap "kill $xvfb_pid 2>/dev/null; rm -rf '$screen'" EXIT
-    until [ -s "$screen/display" ]; do
-        if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-            echo "The virtual display did not start: Xvfb ended saying:" >&2
-            sed 's/^/  /' "$screen/xvfb.log" >&2
-            return 1
-        fi
-        sleep 0.1
-    done
+    started "The virtual display (Xvfb)" "$xvfb_pid" "$screen/xvfb.log" \
+        test -s "$screen/display" || return 1
     export DISPLAY=":$(cat "$screen/display")" XDG_RUNTIME_DIR=$screen
     openbox >"$screen/openbox.log" 2>&1 &
     local openbox_pid=$!
     # shellcheck disable=SC2064
     trap "kill $openbox_pid $xvfb_pid 2>/dev/null; rm -rf '$screen'" EXIT
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q WINDOW; do
-        if ! kill -0 "$openbox_pid" 2>/dev/null; then
-            echo "The window manager did not start: openbox ended saying:" >&2
-            sed 's/^/  /' "$screen/openbox.log" >&2
-            return 1
-        fi
-        sleep 0.1
-    done
+    started "The window manager (openbox)" "$openbox_pid" "$screen/openbox.log" managed
 }
 
 # wait_for_window TITLE: waits until a window of that title shows, at most 30 s.
