@@ -2,8 +2,9 @@
 of what it is made from, one after another, builds again, and checks that the
 generated file and the product follow every change: nothing built ships stale.
 
-Usage: check_rebuild.py BUILD CMAKE SOURCE_DIR TOOLCHAIN_FILE
-  BUILD: win32 (the Windows program) or web (the page)"""
+Usage: check_rebuild.py BUILD CMAKE SOURCE_DIR [TOOLCHAIN_FILE]
+  BUILD: linux (the Qt program and its package's icon), win32 (the Windows
+         program) or web (the page)"""
 
 import hashlib
 import pathlib
@@ -23,12 +24,14 @@ class Change:
     old: str | None  # None: new is added at the end
     new: str
     generated: str  # in the build tree: the file made from it that must change
+    product: str | None = None  # what embeds the generated file, if not the build's product
 
 
 LAYOUT = "win32/FormMain.layout"
 WIN32_ICON = "win32/MAINICON.ico"
 PAGE = "web/bracketpairs.html"
 PAGE_ICON = "web/MAINICON.png"
+THEME_ICON = "packaging/org.bracketpairs.BracketPairs.png"
 # what every build made from the stored form reads, changed so that its output differs
 FORM_CHANGES = [
     ("the stored layout", "ui/FormMain.ui", "<width>609</width>", "<width>610</width>"),
@@ -40,8 +43,20 @@ ICON_CHANGES = [
 ]
 
 BUILDS = {
+    "linux": {
+        "targets": ["bracketpairs", "theme_icon"],
+        "product": "app/bracketpairs",
+        "compiled": None,
+        "changes": [
+            Change(*FORM_CHANGES[0], "ui/bracketui_autogen/include/ui_FormMain.h"),
+            # the program holds the picture itself, the package the icon made from it
+            *(Change(*change, THEME_ICON) for change in ICON_CHANGES),
+            Change("the icon's converter", "icons/convert_icon.py",
+                   "zlib.compress(raw, 9)", "zlib.compress(raw, 1)", THEME_ICON, THEME_ICON),
+        ],
+    },
     "win32": {
-        "target": "bracketpairs",
+        "targets": ["bracketpairs"],
         "product": "win32/bracketpairs.exe",
         # the resources compiled into the program, which embed what is generated
         "compiled": "win32/CMakeFiles/bracketpairs.dir/**/bracketpairs.rc.*",
@@ -63,7 +78,7 @@ BUILDS = {
         ],
     },
     "web": {
-        "target": "page",
+        "targets": ["page"],
         "product": PAGE,
         "compiled": None,
         "changes": [
@@ -107,29 +122,31 @@ def replace_once(path, old, new):
 
 
 def main():
-    name, cmake, source, toolchain = sys.argv[1], sys.argv[2], *map(
-        lambda argument: pathlib.Path(argument).resolve(), sys.argv[3:5])
+    name, cmake, source = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3]).resolve()
+    toolchain = pathlib.Path(sys.argv[4]).resolve() if len(sys.argv) > 4 else None
     build_kind = BUILDS[name]
     failures = []
     with tempfile.TemporaryDirectory() as scratch:
         tree = pathlib.Path(scratch) / "src"
         shutil.copytree(source, tree, ignore=IGNORED)
-        if source in toolchain.parents:
-            toolchain = tree / toolchain.relative_to(source)
+        configure = []
+        if toolchain:
+            if source in toolchain.parents:
+                toolchain = tree / toolchain.relative_to(source)
+            configure.append(f"-DCMAKE_TOOLCHAIN_FILE={toolchain}")
         build = tree / "build"
         run(cmake, "-S", str(tree), "-B", str(build), "-G", "Ninja",
-            "-DCMAKE_BUILD_TYPE=MinSizeRel", "-DBUILD_TESTING=OFF",
-            f"-DCMAKE_TOOLCHAIN_FILE={toolchain}", cwd=tree)
-        target = build_kind["target"]
-        run(cmake, "--build", str(build), "--target", target, cwd=tree)
-        product = build / build_kind["product"]
+            "-DCMAKE_BUILD_TYPE=MinSizeRel", "-DBUILD_TESTING=OFF", *configure, cwd=tree)
+        targets = build_kind["targets"]
+        run(cmake, "--build", str(build), "--target", *targets, cwd=tree)
         compiled = build_kind["compiled"] and next(build.glob(build_kind["compiled"]))
 
         for change in build_kind["changes"]:
             generated = build / change.generated
+            product = build / (change.product or build_kind["product"])
             before = digest(product), digest(generated), compiled and compiled.stat().st_mtime_ns
             replace_once(tree / change.path, change.old, change.new)
-            run(cmake, "--build", str(build), "--target", target, cwd=tree)
+            run(cmake, "--build", str(build), "--target", *targets, cwd=tree)
             if digest(generated) == before[1]:
                 failures.append(f"a change to {change.what} left {generated.name} as it was")
             if compiled and compiled.stat().st_mtime_ns == before[2]:
@@ -138,7 +155,7 @@ def main():
                 failures.append(f"a change to {change.what} left {product.name} as it was")
     if failures:
         sys.exit("\n".join(failures))
-    print(f"ok: {product.name} follows every change of what it is made from")
+    print(f"ok: the {name} build follows every change of what it is made from")
 
 
 if __name__ == "__main__":
