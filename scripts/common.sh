@@ -59,7 +59,7 @@ started() {
     done
 }
 
-managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q WINDOW; }
+window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q WINDOW; }
 
 # start_virtual_display: starts Xvfb and openbox, exports DISPLAY, and stops
 # both when the calling script exits. Fails, saying why, when either does not start.
@@ -78,7 +78,8 @@ start_virtual_display() {
     local openbox_pid=$!
     # shellcheck disable=SC2064
     trap "kill $openbox_pid $xvfb_pid 2>/dev/null; rm -rf '$screen'" EXIT
-    started "The window manager (openbox)" "$openbox_pid" "$screen/openbox.log" managed
+    started "The window manager (openbox)" "$openbox_pid" "$screen/openbox.log" \
+        window_manager_running
 }
 
 # wait_for_window TITLE: waits until a window of that title shows, at most 30 s.
