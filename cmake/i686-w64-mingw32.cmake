@@ -1,5 +1,4 @@
-# Cross-builds the native 32-bit Windows program with mingw-w64; the tests run
-# through Wine.
+# Cross-builds the native 32-bit Windows program with mingw-w64.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
@@ -17,5 +16,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # one self-contained executable: the C++ and thread runtimes linked in
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-find_program(WINE wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE})

@@ -1,6 +1,6 @@
 # Shared by the scripts in this folder: what to install, and installing it.
 
-build_packages=(cmake ninja-build g++ pkg-config)
+build_packages=(cmake ninja-build g++ pkg-config python3)
 qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
 test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev)
 packaging_packages=(dpkg-dev desktop-file-utils appstream)
@@ -11,6 +11,10 @@ windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i
 # the page: the core compiled to WebAssembly, and a real Chromium to test it in
 web_packages=(emscripten binaryen nodejs chromium chromium-driver python3-selenium python3-pytest
     fonts-liberation fonts-dejavu-core)
+# what run.sh needs to show the program where there is no display, and the page
+display_packages=(xvfb openbox xdotool x11-utils imagemagick)
+page_packages=(emscripten binaryen nodejs)
+page_screenshot_packages=(chromium fonts-liberation fonts-dejavu-core)
 # a real window: a virtual display, a window manager, keys and mouse, the accessibility bus;
 # and on Wayland: two headless compositors, and Qt's platform for them
 desktop_packages=(xvfb xauth openbox xdotool x11-utils imagemagick python3 python3-pyatspi
@@ -43,20 +47,42 @@ ensure_packages() {
 
 build_jobs() { nproc 2>/dev/null || echo 2; }
 
+# started NAME PID LOG COMMAND...: waits until COMMAND succeeds while the process
+# PID runs; when the process ends first, says so with what it wrote to LOG, and fails.
+started() {
+    local name=$1 pid=$2 log=$3
+    shift 3
+    until "$@"; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            echo "$name did not start. It said:" >&2
+            sed 's/^/  /' "$log" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q WINDOW; }
+
 # start_virtual_display: starts Xvfb and openbox, exports DISPLAY, and stops
-# both when the calling script exits.
+# both when the calling script exits. Fails, saying why, when either does not start.
 start_virtual_display() {
     local screen
     screen=$(mktemp -d)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$screen/display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$screen/display" \
+        2>"$screen/xvfb.log" &
     local xvfb_pid=$!
-    until [ -s "$screen/display" ]; do sleep 0.1; done
+    # shellcheck disable=SC2064 # the pid is fixed now
+    trap "kill $xvfb_pid 2>/dev/null; rm -rf '$screen'" EXIT
+    started "The virtual display (Xvfb)" "$xvfb_pid" "$screen/xvfb.log" \
+        test -s "$screen/display" || return 1
     export DISPLAY=":$(cat "$screen/display")" XDG_RUNTIME_DIR=$screen
-    openbox >/dev/null 2>&1 &
+    openbox >"$screen/openbox.log" 2>&1 &
     local openbox_pid=$!
-    # shellcheck disable=SC2064 # the pids are fixed now
+    # shellcheck disable=SC2064
     trap "kill $openbox_pid $xvfb_pid 2>/dev/null; rm -rf '$screen'" EXIT
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q WINDOW; do sleep 0.1; done
+    started "The window manager (openbox)" "$openbox_pid" "$screen/openbox.log" \
+        window_manager_running
 }
 
 # wait_for_window TITLE: waits until a window of that title shows, at most 30 s.

@@ -5,28 +5,49 @@
 #   run.sh       the desktop program
 #   run.sh web   the page: built, and opened in the default browser (with no
 #                display, a screenshot of it taken by headless Chromium)
+#
+# Each builds in a folder of its own without the tests, so it installs only
+# what it builds and starts, and leaves the tests' builds alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
+# fail MESSAGE [LOG]: says why it stops, with the log that tells more, and stops.
+fail() {
+    echo "$1" >&2
+    if [ -n "${2:-}" ] && [ -s "$2" ]; then sed 's/^/  /' "$2" >&2; fi
+    exit 1
+}
+
 run_web() {
-    ensure_packages "${build_packages[@]}" "${web_packages[@]}" || exit 1
-    emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-    cmake --build build/web -j "$(build_jobs)" --target page
-    local page=$PWD/build/web/web/bracketpairs.html
+    ensure_packages "${build_packages[@]}" "${page_packages[@]}" || exit 1
+    local build=build/run-web
+    emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+        -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$build" -j "$(build_jobs)" --target page
+    local page=$PWD/$build/web/bracketpairs.html
     echo "The page: $page"
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        ensure_packages xdg-utils || exit 1
         exec xdg-open "$page"
     fi
-    local screenshot=$PWD/build/screenshot-web.png profile sandbox=()
+    ensure_packages "${page_screenshot_packages[@]}" || exit 1
+    local screenshot=$PWD/build/screenshot-web.png profile sandbox=() status=0
     profile=$(mktemp -d)
+    # shellcheck disable=SC2064 # the folder is fixed now
+    trap "rm -rf '$profile'" EXIT
+    rm -f "$screenshot"
     # Chromium will not start as root with its sandbox
     [ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
     chromium --headless=new "${sandbox[@]}" --user-data-dir="$profile" --no-first-run \
         --disable-gpu --disable-background-networking --disable-component-update \
         --disable-sync --window-size=800,500 --screenshot="$screenshot" "file://$page" \
-        >/dev/null 2>&1
-    rm -rf "$profile"
+        >"$profile/chromium.log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ] || [ ! -s "$screenshot" ]; then
+        rm -f "$screenshot"
+        fail "No display here, and headless Chromium took no screenshot of the page (exit status $status). It said:" \
+            "$profile/chromium.log"
+    fi
     echo "No display here: took a screenshot of the page with headless Chromium."
     echo "Screenshot: $screenshot"
 }
@@ -37,21 +58,46 @@ if [ "${1:-}" = web ]; then
 fi
 
 ensure_packages "${build_packages[@]}" "${qt_packages[@]}" || exit 1
-cmake -S . -B build/main -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/main -j "$(build_jobs)" --target bracketpairs
-program=build/main/app/bracketpairs
+build=build/run
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j "$(build_jobs)" --target bracketpairs
+program=$build/app/bracketpairs
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$program"
 fi
 
-ensure_packages "${desktop_packages[@]}" || exit 1
+ensure_packages "${display_packages[@]}" || exit 1
 screenshot=$PWD/build/screenshot.png
-start_virtual_display
-QT_QPA_PLATFORM=xcb "$program" &
+rm -f "$screenshot"
+start_virtual_display || exit 1
+program_log=$XDG_RUNTIME_DIR/program.log
+QT_QPA_PLATFORM=xcb "$program" >"$program_log" 2>&1 &
 program_pid=$!
-wait_for_window "Стек"
-sleep 0.5
+
+# shown: the program's window, once it is on the screen and drawn
+shown() {
+    local window
+    window=$(xdotool search --onlyvisible --name '^Стек$' 2>/dev/null | head -n 1)
+    # a window not yet drawn is a single colour
+    [ -n "$window" ] &&
+        [ "$(import -window "$window" png:- 2>/dev/null | convert - -format %k info:)" -gt 8 ]
+}
+waited=0
+until shown; do
+    if ! kill -0 "$program_pid" 2>/dev/null; then
+        status=0
+        wait "$program_pid" || status=$?
+        fail "The program ended (exit status $status) before its window showed. It said:" \
+            "$program_log"
+    fi
+    if [ "$waited" -ge 300 ]; then
+        kill "$program_pid"
+        fail "The window «Стек» did not show within 30 s. The program said:" "$program_log"
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+done
 import -window root "$screenshot"
 echo "No display here: started the program on the virtual display $DISPLAY."
 echo "Screenshot: $screenshot"
