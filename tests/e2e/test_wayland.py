@@ -89,7 +89,9 @@ class ProtocolLog:
         return found[-1].group(1)
 
 
-class OnWayland(unittest.TestCase):
+class ProgramOnWayland(unittest.TestCase):
+    """The program started anew for each test, with its protocol log."""
+
     def setUp(self):
         self.log_path = os.path.join(desktop.home, f"{self.id()}.wayland.log")
         self.process = desktop.start_logged([PROGRAM], self.log_path, WAYLAND_DEBUG="client")
@@ -148,6 +150,8 @@ class OnWayland(unittest.TestCase):
         buttons[0].queryAction().doAction(0)
         desktop.wait_for(lambda: self.box() is None, "the box to close")
 
+
+class OnWayland(ProgramOnWayland):
     def test_checks_list_their_pairs_and_stop_with_their_message(self):
         # each memo differs from the one before, so that its arrival is seen
         cases = [
@@ -205,9 +209,9 @@ class OnWayland(unittest.TestCase):
             rf"xdg_surface@{log.surface_of(main)}\.set_window_geometry\((.*)\)")}
         self.assertEqual(sizes, {"0, 0, 637, 387"})
 
+
+class InWestonsPictures(ProgramOnWayland):
     def test_the_box_shows_its_whole_title_in_qt_s_title_bar(self):
-        if COMPOSITOR != "weston":
-            self.skipTest("only weston's screenshooter takes pictures here")
         self.type_line(")")
         before_path = screenshot_path(f"e2e-{COMPOSITOR}-window.png")
         desktop.screenshot(before_path)
@@ -236,6 +240,15 @@ class OnWayland(unittest.TestCase):
         self.assertLess(title[-1], width - QT_TITLE_RIGHT - 1, title)
         self.assertGreaterEqual(title[-1] + 1 - title[0], title_ink_width("bracketpairs") - 3,
                                 f"the title drawn over {title[0]}..{title[-1]} of {width} px")
+
+
+def load_tests(loader, tests, pattern):
+    suite = loader.loadTestsFromTestCase(OnWayland)
+    # only weston's screenshooter takes pictures here
+    if COMPOSITOR == "weston":
+        suite.addTests(loader.loadTestsFromTestCase(InWestonsPictures))
+    return suite
+
 
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
