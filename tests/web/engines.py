@@ -16,6 +16,7 @@ import tempfile
 
 from selenium import webdriver
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -25,6 +26,8 @@ from browser import WINDOW_SIZE, start_browser
 
 HERE = pathlib.Path(__file__).resolve().parent
 READY = "return document.documentElement.dataset.ready === 'true'"
+CENTRE = ("var r = document.getElementById(arguments[0]).getBoundingClientRect();"
+          "return [r.left + r.width / 2, r.top + r.height / 2];")
 KEYS = {"Tab": Keys.TAB, "Enter": Keys.ENTER, "Space": Keys.SPACE, "Escape": Keys.ESCAPE}
 WEBKIT_BROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
@@ -65,8 +68,11 @@ class SeleniumEngine:
         actions.perform()
 
     def click(self, name):
-        element = self.driver.find_element(By.ID, name)
-        ActionChains(self.driver).move_to_element(element).click().perform()
+        # where the element is, whatever lies over it, as a user clicks
+        x, y = self.run(CENTRE, name)
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(round(x), round(y)).click()
+        actions.perform()
 
     def screenshot(self, path):
         self.driver.save_screenshot(str(path))
@@ -131,15 +137,19 @@ class WebKit(SeleniumEngine):
             else:
                 run += character
 
-    def wheel(self, name, delta_y):
-        # its wheel action does nothing: the wheel goes to it as X buttons
-        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--class",
+    def window(self):
+        """The browser's X window, and where the page's viewport lies in it."""
+        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--class",
                                  "MiniBrowser"], check=True, capture_output=True,
-                                text=True).stdout.split()[0]
+                                text=True, timeout=10).stdout.split()[0]
         if self.offset is None:
             self.offset = self.web_view_offset(window)
-        x, y = self.run("var r = document.getElementById(arguments[0]).getBoundingClientRect();"
-                        "return [r.left + r.width / 2, r.top + r.height / 2];", name)
+        return window
+
+    def wheel(self, name, delta_y):
+        # its wheel action does nothing: the wheel goes to it as X buttons
+        window = self.window()
+        x, y = self.run(CENTRE, name)
         button = "5" if delta_y > 0 else "4"
         clicks = max(1, round(abs(delta_y) / 50))
         subprocess.run(["xdotool", "mousemove", "--window", window,
@@ -155,6 +165,15 @@ class WebKit(SeleniumEngine):
         wait_until(lambda: self.run("return window.pointerAt") is not None, 10)
         client = self.run("return window.pointerAt")
         return 200 - client[0], 200 - client[1]
+
+    def screenshot(self, path):
+        # what the screen shows, scroll bars drawn over the page too; its own
+        # screenshot may never come once the page has scrolled
+        window = self.window()
+        width, height = self.run("return [innerWidth, innerHeight]")
+        subprocess.run(["import", "-window", window, "-crop",
+                        f"{width}x{height}+{self.offset[0]}+{self.offset[1]}", "+repage",
+                        f"png:{path}"], check=True, timeout=30)
 
     def view(self, page, width, height):
         # the window goes no narrower than about 450 px: the page is shown

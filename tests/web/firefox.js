@@ -29,12 +29,13 @@ async function main() {
     browser: 'firefox',
     protocol: 'webDriverBiDi',
     executablePath,
-    headless: true,
+    headless: process.env.FIREFOX_HEADLESS !== '0',
     userDataDir: profile,
     args: [`--width=${width}`, `--height=${height}`],
   });
   const [page] = await browser.pages();
   await page.setViewport({ width: Number(width), height: Number(height) });
+  await page.bringToFront();
   const commands = {
     version: () => browser.version(),
     open: async (url) => {
@@ -48,7 +49,8 @@ async function main() {
       if (shift) {
         await page.keyboard.down('Shift');
       }
-      await page.keyboard.press(key);
+      // BiDi knows the space bar only by its character
+      await page.keyboard.press(key === 'Space' ? ' ' : key);
       if (shift) {
         await page.keyboard.up('Shift');
       }
