@@ -7,9 +7,12 @@ packaging_packages=(dpkg-dev desktop-file-utils appstream)
 # the Windows build: the cross compiler, and Wine to run its tests
 windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine
     python3-pefile)
-# the page: the core compiled to WebAssembly, and a real Chromium to test it in
+# the page: the core compiled to WebAssembly, and the three engines to test it
+# in: Chromium, Firefox (driven by npm's puppeteer-core) and WebKitGTK, which
+# reads its screen through ImageMagick; Pillow reads screenshots
 web_packages=(emscripten binaryen nodejs chromium chromium-driver python3-selenium python3-pytest
-    fonts-liberation fonts-dejavu-core)
+    fonts-liberation fonts-dejavu-core firefox-esr webkit2gtk-driver xvfb openbox xdotool
+    x11-utils imagemagick python3-pil)
 # a real window: a virtual display, a window manager, keys and mouse, the accessibility bus
 desktop_packages=(xvfb xauth openbox xdotool x11-utils imagemagick python3 python3-pyatspi
     at-spi2-core dbus-x11)

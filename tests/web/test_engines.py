@@ -94,6 +94,17 @@ def test_enter_in_the_edit_starts_nothing(engine_page):
     assert memo_lines(engine_page) == [] and not box_open(engine_page)
 
 
+def test_a_phones_keyboard_neither_rewrites_nor_capitalises_the_line(engine_page):
+    attributes = engine_page.run(
+        "var names = ['autocorrect', 'autocapitalize', 'autocomplete', 'spellcheck'];"
+        "return ['Editread', 'MemoOut'].map(function (id) {"
+        "  var e = document.getElementById(id);"
+        "  return names.map(function (name) { return e.getAttribute(name); })"
+        "    .concat([e.spellcheck]); });")
+    assert attributes == [["off", "off", "off", "false", False],
+                          [None, None, None, "false", False]]
+
+
 @pytest.mark.parametrize("shift, order", [
     (False, TAB_ORDER[1:] + TAB_ORDER * 2),
     (True, list(reversed(TAB_ORDER)) * 2),
