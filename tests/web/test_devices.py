@@ -1,6 +1,8 @@
 """What Chromium alone can stand in for: a phone with a touch screen, a dark
 system, and what a screen reader is given."""
 
+import re
+
 import pytest
 from selenium.webdriver.common.by import By
 
@@ -42,7 +44,17 @@ def state(driver):
         " document.getElementById('MemoOut').value];")
 
 
+def viewport(driver):
+    """The page's viewport line, as name-value pairs."""
+    content = driver.execute_script(
+        "return document.querySelector('meta[name=viewport]').content")
+    pairs = [item.split("=", 1) for item in re.split(r"[,;]", content) if item.strip()]
+    return {name.strip().lower(): value.strip() for name, value in pairs}
+
+
 def test_a_phone_opens_the_page_at_its_own_width_and_scale(phone, screenshot_dir):
+    # the scale stays 1 on a turn to landscape too, where Safari would zoom
+    assert viewport(phone) == {"width": "device-width", "initial-scale": "1"}
     assert phone.execute_script("return [innerWidth, visualViewport.scale]") == [360, 1]
     assert phone.execute_script("return document.documentElement.scrollWidth") <= 360
     assert phone.execute_script("return Array.from(document.querySelectorAll('#FormMain > *'))"

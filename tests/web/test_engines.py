@@ -208,6 +208,18 @@ def test_the_memo_scrolls_under_the_wheel_wraps_and_shows_no_bar(engine_page, sc
     assert len(set(strip.getdata())) == 1, "something is drawn at the memo's right edge"
 
 
+def test_the_layout_changes_only_below_the_forms_width(engine):
+    # the controls' extent with the form's left margin on the right too
+    boxes = [stored["box"] for stored in CONTROLS.values()]
+    form_width = max(x + width for x, _, width, _ in boxes) + min(x for x, *_ in boxes)
+    engine.open(PAGE)
+    wide = {name: engine.run(RECT, name) for name in READING_ORDER}
+    engine.view(PAGE, form_width, NARROW[1])
+    assert {name: engine.run(RECT, name) for name in READING_ORDER} == wide
+    engine.view(PAGE, form_width - 1, NARROW[1])
+    assert engine.run(RECT, "LabelMain")[0] < CONTROLS["LabelMain"]["box"][0]
+
+
 @pytest.fixture
 def narrow_page(engine):
     engine.open(PAGE)
