@@ -13,7 +13,8 @@ from engines import wait_until
 from test_behaviour import CASES
 from test_keys import TAB_ORDER
 from test_layout import CONTROLS
-from test_policy import REQUESTS, CountingHandler, local_server  # noqa: F401 (a fixture)
+from test_policy import (REQUESTS, WATCHING_VIOLATIONS, CountingHandler,  # noqa: F401
+                         local_server)  # a fixture
 
 READING_ORDER = ["LabelMain"] + TAB_ORDER
 # the pitch of the lines in Blink, the one every engine now keeps
@@ -313,14 +314,7 @@ def test_every_text_keeps_its_contrast(engine_page):
 
 @pytest.mark.parametrize("request_script", REQUESTS.values(), ids=REQUESTS.keys())
 def test_a_request_from_the_page_is_refused(engine_page, local_server, request_script):  # noqa: F811
-    outcome = engine_page.run_async(
-        "var done = arguments[arguments.length - 1];"
-        "var violations = [];"
-        "document.addEventListener('securitypolicyviolation', function (event) {"
-        "  violations.push(event.effectiveDirective); });"
-        "var finish = done; done = function (result) {"
-        "  setTimeout(function () { finish([result, violations]); }, 50); };" + request_script,
-        local_server)
+    outcome = engine_page.run_async(WATCHING_VIOLATIONS + request_script, local_server)
     assert outcome[0] == "refused"
     assert outcome[1] and set(outcome[1]) <= {"connect-src", "img-src"}
     assert CountingHandler.requests == []
