@@ -30,6 +30,7 @@ CENTRE = ("var r = document.getElementById(arguments[0]).getBoundingClientRect()
           "return [r.left + r.width / 2, r.top + r.height / 2];")
 KEYS = {"Tab": Keys.TAB, "Enter": Keys.ENTER, "Space": Keys.SPACE, "Escape": Keys.ESCAPE}
 WEBKIT_BROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+WEBKIT_ENVIRONMENT = {"WEBKIT_DISABLE_DMABUF_RENDERER": "1"}
 
 
 def wait_until(condition, timeout=30):
@@ -110,9 +111,11 @@ class WebKit(SeleniumEngine):
 
     def __init__(self, profile):
         self.display = virtual_display()
-        os.environ["DISPLAY"] = self.display.name
-        # on a virtual display its web process draws nothing through DMA buffers
-        os.environ["WEBKIT_DISABLE_DMABUF_RENDERER"] = "1"
+        # the driver, the browser and the X tools find the display here; on it
+        # the web process draws nothing through DMA buffers
+        environment = dict(WEBKIT_ENVIRONMENT, DISPLAY=self.display.name)
+        self.saved_environment = {name: os.environ.get(name) for name in environment}
+        os.environ.update(environment)
         options = webdriver.WebKitGTKOptions()
         options.binary_location = WEBKIT_BROWSER
         for argument in ("--automation", f"--geometry={WINDOW_SIZE[0]}x{WINDOW_SIZE[1]}"):
@@ -191,6 +194,11 @@ class WebKit(SeleniumEngine):
             super().quit()
         finally:
             self.display.stop()
+            for name, saved in self.saved_environment.items():
+                if saved is None:
+                    os.environ.pop(name, None)
+                else:
+                    os.environ[name] = saved
 
 
 class Firefox:
