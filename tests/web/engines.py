@@ -7,6 +7,7 @@ Scripts are function bodies that read `arguments` and return a value, as
 Selenium runs them; an asynchronous one ends by calling its last argument."""
 
 import contextlib
+import glob
 import json
 import os
 import pathlib
@@ -29,7 +30,8 @@ READY = "return document.documentElement.dataset.ready === 'true'"
 CENTRE = ("var r = document.getElementById(arguments[0]).getBoundingClientRect();"
           "return [r.left + r.width / 2, r.top + r.height / 2];")
 KEYS = {"Tab": Keys.TAB, "Enter": Keys.ENTER, "Space": Keys.SPACE, "Escape": Keys.ESCAPE}
-WEBKIT_BROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+# where Debian's WebKitGTK keeps it, under the machine's own multiarch folder
+WEBKIT_BROWSERS = "/usr/lib/*/webkit2gtk-4.1/MiniBrowser"
 WEBKIT_ENVIRONMENT = {"WEBKIT_DISABLE_DMABUF_RENDERER": "1"}
 
 
@@ -117,7 +119,10 @@ class WebKit(SeleniumEngine):
         self.saved_environment = {name: os.environ.get(name) for name in environment}
         os.environ.update(environment)
         options = webdriver.WebKitGTKOptions()
-        options.binary_location = WEBKIT_BROWSER
+        found = glob.glob(WEBKIT_BROWSERS)
+        if not found:
+            raise RuntimeError(f"no {WEBKIT_BROWSERS}: install webkit2gtk-driver")
+        options.binary_location = found[0]
         for argument in ("--automation", f"--geometry={WINDOW_SIZE[0]}x{WINDOW_SIZE[1]}"):
             options.add_argument(argument)
         super().__init__(webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver"),
