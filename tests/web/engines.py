@@ -112,6 +112,9 @@ class WebKit(SeleniumEngine):
     name = "webkit"
 
     def __init__(self, profile):
+        found = glob.glob(WEBKIT_BROWSERS)
+        if not found:
+            raise RuntimeError(f"no {WEBKIT_BROWSERS}: install webkit2gtk-driver")
         self.display = virtual_display()
         # the driver, the browser and the X tools find the display here; on it
         # the web process draws nothing through DMA buffers
@@ -119,14 +122,16 @@ class WebKit(SeleniumEngine):
         self.saved_environment = {name: os.environ.get(name) for name in environment}
         os.environ.update(environment)
         options = webdriver.WebKitGTKOptions()
-        found = glob.glob(WEBKIT_BROWSERS)
-        if not found:
-            raise RuntimeError(f"no {WEBKIT_BROWSERS}: install webkit2gtk-driver")
         options.binary_location = found[0]
         for argument in ("--automation", f"--geometry={WINDOW_SIZE[0]}x{WINDOW_SIZE[1]}"):
             options.add_argument(argument)
-        super().__init__(webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver"),
-                                             options=options))
+        try:
+            driver = webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver"),
+                                         options=options)
+        except BaseException:
+            self.stop_display()  # a browser that did not start leaves nothing running
+            raise
+        super().__init__(driver)
         self.version = self.driver.capabilities["browserVersion"]
         self.frame_page = pathlib.Path(profile) / "frame.html"
         self.offset = None
@@ -198,12 +203,15 @@ class WebKit(SeleniumEngine):
         try:
             super().quit()
         finally:
-            self.display.stop()
-            for name, saved in self.saved_environment.items():
-                if saved is None:
-                    os.environ.pop(name, None)
-                else:
-                    os.environ[name] = saved
+            self.stop_display()
+
+    def stop_display(self):
+        self.display.stop()
+        for name, saved in self.saved_environment.items():
+            if saved is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = saved
 
 
 class Firefox:
@@ -297,7 +305,12 @@ def virtual_display():
     environment = dict(os.environ, DISPLAY=name, XDG_RUNTIME_DIR=folder)
     manager = subprocess.Popen(["openbox"], env=environment, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
-    wait_until(lambda: b"WINDOW" in subprocess.run(
-        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=environment,
-        capture_output=True).stdout)
-    return VirtualDisplay(name, [xvfb, manager], folder)
+    display = VirtualDisplay(name, [xvfb, manager], folder)
+    try:
+        wait_until(lambda: b"WINDOW" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=environment,
+            capture_output=True).stdout)
+    except BaseException:
+        display.stop()
+        raise
+    return display
