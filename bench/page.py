@@ -1,8 +1,9 @@
-"""The page in headless Chromium: the time from navigation to ready, and a
-check whose output is 131,072 pair lines beside assigning the same text to the
-memo's value (its floor), each with the layout it causes. Medians of ROUNDS.
+"""The page in each engine, Chromium, Firefox and WebKit, or those named: the
+time from navigation to ready, and a check whose output is 131,072 pair lines
+beside assigning the same text to the memo's value (its floor), each with the
+layout it causes. Medians of ROUNDS.
 
-Usage: /usr/bin/python3 bench/page.py PAGE.html [ROUNDS]"""
+Usage: /usr/bin/python3 bench/page.py PAGE.html [ROUNDS [ENGINE...]]"""
 
 import os
 import pathlib
@@ -11,7 +12,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from browser import open_page, start_browser  # noqa: E402
+from engines import ENGINES  # noqa: E402
 
 PAIRS = 131_072
 
@@ -35,47 +36,45 @@ return [performance.now() - start, memo.value.length];
 """
 
 
+def measure(engine, page, rounds):
+    ready = []
+    for _ in range(rounds):
+        engine.open(page)
+        ready.append(engine.run("return performance.getEntriesByName('ready')[0].startTime"))
+    # the floor's text is made in the page, as a page's own script would
+    # hold it: one byte a character
+    engine.run(
+        "document.getElementById('Editread').value = '()'.repeat(arguments[0]);"
+        "var lines = [];"
+        "for (var k = 0; k < arguments[0]; ++k) lines.push((2 * k + 1) + ' - ' + (2 * k + 2));"
+        "window.expectedLines = lines.join('\\n');", PAIRS)
+    expected = len("\n".join(f"{2 * k + 1} - {2 * k + 2}" for k in range(PAIRS)))
+    check, assign = [], []
+    for round_number in range(rounds):
+        # in turn first and second: whichever runs second lays out slower
+        for measure_name in ("check", "assign") if round_number % 2 == 0 else (
+                "assign", "check"):
+            elapsed, length = engine.run(CHECK if measure_name == "check" else ASSIGN)
+            assert length == expected, f"the {measure_name} gave other lines"
+            (check if measure_name == "check" else assign).append(elapsed)
+    return [statistics.median(times) for times in (ready, check, assign)]
+
+
 def main():
     page = pathlib.Path(sys.argv[1]).resolve()
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 21
-    with tempfile.TemporaryDirectory() as profile:
-        driver = start_browser(1, profile)
-        driver.set_script_timeout(300)
-        try:
-            ready = []
-            for _ in range(rounds):
-                open_page(driver, page)
-                ready.append(driver.execute_script(
-                    "return performance.getEntriesByName('ready')[0].startTime"))
-            # the floor's text is made in the page, as a page's own script would
-            # hold it: one byte a character
-            driver.execute_script(
-                "document.getElementById('Editread').value = '()'.repeat(arguments[0]);"
-                "var lines = [];"
-                "for (var k = 0; k < arguments[0]; ++k) lines.push((2 * k + 1) + ' - ' + (2 * k + 2));"
-                "window.expectedLines = lines.join('\\n');", PAIRS)
-            expected = "\n".join(f"{2 * k + 1} - {2 * k + 2}" for k in range(PAIRS))
-            check, assign = [], []
-            for round_number in range(rounds):
-                # in turn first and second: whichever runs second lays out slower
-                for measure in ("check", "assign") if round_number % 2 == 0 else (
-                        "assign", "check"):
-                    if measure == "check":
-                        elapsed, length = driver.execute_script(CHECK)
-                        assert length == len(expected), "the check gave other lines"
-                        check.append(elapsed)
-                    else:
-                        elapsed, length = driver.execute_script(ASSIGN)
-                        assert length == len(expected), "the floor holds other lines"
-                        assign.append(elapsed)
-        finally:
-            driver.quit()
-    print(f"page: {page.stat().st_size} bytes")
-    print(f"navigation to ready: {statistics.median(ready):.1f} ms (median of {rounds})")
-    print(f"check of {PAIRS} pairs into the memo: {statistics.median(check):.1f} ms")
-    print(f"assigning the same text to the memo: {statistics.median(assign):.1f} ms")
-    print(f"ratio: {statistics.median(check) / statistics.median(assign):.2f}")
-
+    names = sys.argv[3:] or list(ENGINES)
+    print(f"page: {page.stat().st_size} bytes; medians of {rounds}")
+    for name in names:
+        with tempfile.TemporaryDirectory() as profile:
+            engine = ENGINES[name](profile)
+            try:
+                ready, check, assign = measure(engine, page, rounds)
+            finally:
+                engine.quit()
+        print(f"{name} {engine.version}: ready {ready:.1f} ms after navigation; "
+              f"check of {PAIRS} pairs into the memo {check:.1f} ms, "
+              f"assigning the same text {assign:.1f} ms, ratio {check / assign:.2f}")
 
 if __name__ == "__main__":
     main()

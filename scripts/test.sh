@@ -2,7 +2,7 @@
 # Builds the program and runs every test: the unit, window and end-to-end
 # tests, the unit tests again under AddressSanitizer and UndefinedBehavior-
 # Sanitizer, a bounded fuzz run, the Windows build's tests under Wine, the
-# page's tests in Chromium, and the checks of the Debian package.
+# page's tests in Chromium, Firefox and WebKit, and the checks of the Debian package.
 # Installs what is missing first (as root), and ends with one summary line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +11,13 @@ source scripts/common.sh
 ensure_packages "${build_packages[@]}" "${qt_packages[@]}" "${test_packages[@]}" \
     "${desktop_packages[@]}" "${packaging_packages[@]}" "${windows_packages[@]}" \
     "${web_packages[@]}" || exit 1
+# Debian's nodejs comes without npm, NodeSource's with it
+command -v npm >/dev/null || ensure_packages npm || exit 1
+# what drives Firefox for the page's tests, at the versions the lock file pins
+npm ci --prefix tests/web --no-audit --no-fund --loglevel=error || {
+    echo "npm ci in tests/web failed: the page's tests cannot drive Firefox"
+    exit 1
+}
 
 passed=0
 failed=0
@@ -69,7 +76,7 @@ suite "the Windows build, under Wine" build/win32 -DCMAKE_BUILD_TYPE=MinSizeRel 
 ctest_prefix=()
 suite "unit, window and end-to-end tests" build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo
 configure_prefix=(emcmake)
-suite "the page: the core under Node, the page in Chromium" build/web -DCMAKE_BUILD_TYPE=MinSizeRel
+suite "the page: the core under Node, the page in Chromium, Firefox and WebKit" build/web -DCMAKE_BUILD_TYPE=MinSizeRel
 configure_prefix=()
 
 echo "== the Debian package"

@@ -30,7 +30,8 @@ def css_string(text):
 
 def font_rule(family, pixels):
     families = [family] + [name for name in FALLBACK_FAMILIES if name != family]
-    return f"font-size: {pixels}px; font-family: " + ", ".join(
+    # the style may ask for a least size where the stored one is too small
+    return f"font-size: max(var(--least-font-size, 0px), {pixels}px); font-family: " + ", ".join(
         [css_string(name) for name in families] + [GENERIC_FAMILY]) + ";"
 
 
@@ -45,6 +46,13 @@ def control_rule(control, window):
             f"{font_rule(family, pixels)} }}")
 
 
+def form_width(form):
+    """The narrowest view that holds the controls at their stored places, with
+    the form's left margin on the right too."""
+    return (max(control.left + control.width for control in form.controls) +
+            min(control.left for control in form.controls))
+
+
 def control_element(control, buddies):
     name = html.escape(control.name)
     text = html.escape(control.text)
@@ -55,8 +63,10 @@ def control_element(control, buddies):
         named = f' for="{html.escape(target)}"' if target else ""
         return f'<label id="{name}"{named}{accessible}>{text}</label>'
     if control.kind == "edit":
+        # a phone's keyboard neither rewrites nor capitalises the line
         return (f'<input id="{name}" type="text" value="{text}" autocomplete="off" '
-                f'spellcheck="false"{accessible} autofocus>')
+                f'autocorrect="off" autocapitalize="off" spellcheck="false"{accessible} '
+                f'autofocus>')
     if control.kind == "button":
         return f'<button id="{name}" type="button"{accessible}>{text}</button>'
     if control.kind == "memo":
@@ -98,7 +108,7 @@ def main():
         sys.argv[1:9]
     form = read_form(form_path)
     controls = in_tab_order(form)
-    style = read(style_path) + "\n" + "\n".join(
+    style = read(style_path).replace("@FORM_WIDTH@", f"{form_width(form)}px") + "\n" + "\n".join(
         control_rule(control, form.window) for control in controls) + "\n"
     page_script = inline_script(read(page_path))
     module_script = inline_script(read(module_path))

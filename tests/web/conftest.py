@@ -1,4 +1,5 @@
-"""The built page, opened from file:// in a headless Chromium driven by Selenium.
+"""The built page, opened from file:// in a headless Chromium driven by Selenium,
+and in each engine that ENGINES names (all three unless it says otherwise).
 
 PAGE names the page; SCREENSHOT_DIR, where screenshots go."""
 
@@ -9,8 +10,10 @@ import tempfile
 import pytest
 
 from browser import open_page, start_browser
+from engines import ENGINES
 
 PAGE = pathlib.Path(os.environ["PAGE"]).resolve()
+ENGINE_NAMES = os.environ.get("ENGINES", " ".join(ENGINES)).split()
 
 
 def fresh_page(driver):
@@ -48,3 +51,17 @@ def scaled_page(scaled_browser):
 @pytest.fixture
 def screenshot_dir():
     return pathlib.Path(os.environ.get("SCREENSHOT_DIR", tempfile.gettempdir()))
+
+
+@pytest.fixture(scope="session", params=ENGINE_NAMES)
+def engine(request, tmp_path_factory):
+    started = ENGINES[request.param](tmp_path_factory.mktemp(request.param))
+    yield started
+    started.quit()
+
+
+@pytest.fixture
+def engine_page(engine):
+    """The page freshly opened and ready in one engine, at the form's width."""
+    engine.open(PAGE)
+    return engine

@@ -111,16 +111,20 @@ REQUESTS = {
 }
 
 
+# Runs a request script, which calls done with its outcome; answers that
+# outcome and the policy's directives that refused something meanwhile.
+WATCHING_VIOLATIONS = (
+    "var done = arguments[arguments.length - 1];"
+    "var violations = [];"
+    "document.addEventListener('securitypolicyviolation', function (event) {"
+    "  violations.push(event.effectiveDirective); });"
+    "var finish = done; done = function (result) {"
+    "  setTimeout(function () { finish([result, violations]); }, 50); };")
+
+
 @pytest.mark.parametrize("request_script", REQUESTS.values(), ids=REQUESTS.keys())
 def test_a_request_from_the_page_is_refused(page, local_server, request_script):
-    outcome = page.execute_async_script(
-        "var done = arguments[arguments.length - 1];"
-        "var violations = [];"
-        "document.addEventListener('securitypolicyviolation', function (event) {"
-        "  violations.push(event.effectiveDirective); });"
-        "var finish = done; done = function (result) {"
-        "  setTimeout(function () { finish([result, violations]); }, 50); };" + request_script,
-        local_server)
+    outcome = page.execute_async_script(WATCHING_VIOLATIONS + request_script, local_server)
     assert outcome[0] == "refused"
     assert outcome[1] and set(outcome[1]) <= {"connect-src", "img-src"}
     assert CountingHandler.requests == []

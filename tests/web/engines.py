@@ -1,0 +1,316 @@
+"""The three browser engines behind one small interface, for the cases every
+engine runs and for the benchmark: Blink (Chromium over chromedriver), Gecko
+(Firefox ESR over WebDriver BiDi, through a node helper running
+puppeteer-core) and WebKit (WebKitGTK's MiniBrowser over WebKitWebDriver).
+
+Scripts are function bodies that read `arguments` and return a value, as
+Selenium runs them; an asynchronous one ends by calling its last argument."""
+
+import contextlib
+import glob
+import json
+import os
+import pathlib
+import shutil
+import subprocess
+import tempfile
+
+from selenium import webdriver
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+from browser import WINDOW_SIZE, start_browser
+
+HERE = pathlib.Path(__file__).resolve().parent
+READY = "return document.documentElement.dataset.ready === 'true'"
+CENTRE = ("var r = document.getElementById(arguments[0]).getBoundingClientRect();"
+          "return [r.left + r.width / 2, r.top + r.height / 2];")
+KEYS = {"Tab": Keys.TAB, "Enter": Keys.ENTER, "Space": Keys.SPACE, "Escape": Keys.ESCAPE}
+# where Debian's WebKitGTK keeps it, under the machine's own multiarch folder
+WEBKIT_BROWSERS = "/usr/lib/*/webkit2gtk-4.1/MiniBrowser"
+WEBKIT_ENVIRONMENT = {"WEBKIT_DISABLE_DMABUF_RENDERER": "1"}
+
+
+def wait_until(condition, timeout=30):
+    WebDriverWait(None, timeout, poll_frequency=0.05).until(lambda _: condition())
+
+
+class SeleniumEngine:
+    """What Blink and WebKit share: both are driven through Selenium."""
+
+    def __init__(self, driver):
+        self.driver = driver
+        driver.set_script_timeout(300)
+
+    def open(self, page):
+        self.driver.switch_to.default_content()
+        self.driver.set_window_size(*WINDOW_SIZE)
+        self.driver.get(page.as_uri())
+        wait_until(lambda: self.driver.execute_script(READY))
+
+    def run(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def run_async(self, script, *args):
+        return self.driver.execute_async_script(script, *args)
+
+    def type(self, text):
+        ActionChains(self.driver).send_keys(text).perform()
+
+    def press(self, key, shift=False):
+        actions = ActionChains(self.driver)
+        if shift:
+            actions.key_down(Keys.SHIFT)
+        actions.send_keys(KEYS[key])
+        if shift:
+            actions.key_up(Keys.SHIFT)
+        actions.perform()
+
+    def click(self, name):
+        # where the element is, whatever lies over it, as a user clicks
+        x, y = self.run(CENTRE, name)
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(round(x), round(y)).click()
+        actions.perform()
+
+    def screenshot(self, path):
+        self.driver.save_screenshot(str(path))
+
+    def quit(self):
+        self.driver.quit()
+
+
+class Chromium(SeleniumEngine):
+    name = "chromium"
+
+    def __init__(self, profile):
+        super().__init__(start_browser(1, profile))
+        self.version = self.driver.capabilities["browserVersion"]
+
+    def open(self, page):
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        super().open(page)
+
+    def wheel(self, name, delta_y):
+        element = self.driver.find_element(By.ID, name)
+        ActionChains(self.driver).scroll_from_origin(
+            ScrollOrigin.from_element(element), 0, delta_y).perform()
+
+    def view(self, page, width, height):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+
+
+class WebKit(SeleniumEngine):
+    """MiniBrowser on a display of its own with a window manager, without which
+    its window never gets the focus."""
+
+    name = "webkit"
+
+    def __init__(self, profile):
+        found = glob.glob(WEBKIT_BROWSERS)
+        if not found:
+            raise RuntimeError(f"no {WEBKIT_BROWSERS}: install webkit2gtk-driver")
+        self.display = virtual_display()
+        # the driver, the browser and the X tools find the display here; on it
+        # the web process draws nothing through DMA buffers
+        environment = dict(WEBKIT_ENVIRONMENT, DISPLAY=self.display.name)
+        self.saved_environment = {name: os.environ.get(name) for name in environment}
+        os.environ.update(environment)
+        options = webdriver.WebKitGTKOptions()
+        options.binary_location = found[0]
+        for argument in ("--automation", f"--geometry={WINDOW_SIZE[0]}x{WINDOW_SIZE[1]}"):
+            options.add_argument(argument)
+        try:
+            driver = webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver"),
+                                         options=options)
+        except BaseException:
+            self.stop_display()  # a browser that did not start leaves nothing running
+            raise
+        super().__init__(driver)
+        self.version = self.driver.capabilities["browserVersion"]
+        self.frame_page = pathlib.Path(profile) / "frame.html"
+        self.offset = None
+
+    def type(self, text):
+        # its keys drop characters outside the Basic Multilingual Plane:
+        # those are inserted as an input method would insert them
+        run = ""
+        for character in text + "\0":
+            if character == "\0" or ord(character) > 0xFFFF:
+                if run:
+                    super().type(run)
+                    run = ""
+                if character != "\0":
+                    self.run("document.execCommand('insertText', false, arguments[0])", character)
+            else:
+                run += character
+
+    def window(self):
+        """The browser's X window, and where the page's viewport lies in it."""
+        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--class",
+                                 "MiniBrowser"], check=True, capture_output=True,
+                                text=True, timeout=10).stdout.split()[0]
+        if self.offset is None:
+            self.offset = self.web_view_offset(window)
+        return window
+
+    def wheel(self, name, delta_y):
+        # its wheel action does nothing: the wheel goes to it as X buttons
+        window = self.window()
+        x, y = self.run(CENTRE, name)
+        button = "5" if delta_y > 0 else "4"
+        clicks = max(1, round(abs(delta_y) / 50))
+        subprocess.run(["xdotool", "mousemove", "--window", window,
+                        str(round(x + self.offset[0])), str(round(y + self.offset[1])),
+                        "click", "--repeat", str(clicks), button], check=True)
+
+    def web_view_offset(self, window):
+        """Where the page's viewport lies in the window, read off a pointer
+        moved there."""
+        self.run("window.pointerAt = null; document.addEventListener('mousemove', function (e) {"
+                 "  window.pointerAt = [e.clientX, e.clientY]; });")
+        subprocess.run(["xdotool", "mousemove", "--window", window, "200", "200"], check=True)
+        wait_until(lambda: self.run("return window.pointerAt") is not None, 10)
+        client = self.run("return window.pointerAt")
+        return 200 - client[0], 200 - client[1]
+
+    def screenshot(self, path):
+        # what the screen shows, scroll bars drawn over the page too; its own
+        # screenshot may never come once the page has scrolled
+        window = self.window()
+        width, height = self.run("return [innerWidth, innerHeight]")
+        subprocess.run(["import", "-window", window, "-crop",
+                        f"{width}x{height}+{self.offset[0]}+{self.offset[1]}", "+repage",
+                        f"png:{path}"], check=True, timeout=30)
+
+    def view(self, page, width, height):
+        # the window goes no narrower than about 450 px: the page is shown
+        # in a frame of that size in a page of the test's own
+        self.frame_page.write_text(
+            "<!DOCTYPE html><body style='margin:0'>"
+            f"<iframe src='{page.as_uri()}' style='border:0; width:{width}px; "
+            f"height:{height}px'></iframe>", encoding="utf-8")
+        self.driver.get(self.frame_page.as_uri())
+        self.driver.switch_to.frame(0)
+        wait_until(lambda: self.driver.execute_script(READY))
+
+    def quit(self):
+        try:
+            super().quit()
+        finally:
+            self.stop_display()
+
+    def stop_display(self):
+        self.display.stop()
+        for name, saved in self.saved_environment.items():
+            if saved is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = saved
+
+
+class Firefox:
+    name = "firefox"
+
+    def __init__(self, profile):
+        node = shutil.which("node")
+        if node is None:
+            raise RuntimeError("no node on PATH")
+        if not (HERE / "node_modules" / "puppeteer-core").is_dir():
+            raise RuntimeError(f"no puppeteer-core: run npm ci --prefix {HERE}")
+        self.helper = subprocess.Popen(
+            [node, str(HERE / "firefox.js"), shutil.which("firefox-esr") or "firefox-esr",
+             str(profile), str(WINDOW_SIZE[0]), str(WINDOW_SIZE[1])],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.answer()  # started
+        self.version = self.call("version")
+
+    def answer(self):
+        line = self.helper.stdout.readline()
+        if not line:
+            raise RuntimeError("the Firefox helper ended")
+        answer = json.loads(line)
+        if "error" in answer:
+            raise RuntimeError(answer["error"])
+        return answer["value"]
+
+    def call(self, *command):
+        self.helper.stdin.write(json.dumps(command) + "\n")
+        self.helper.stdin.flush()
+        return self.answer()
+
+    def open(self, page):
+        self.call("view", *WINDOW_SIZE)
+        self.call("open", page.as_uri())
+
+    def run(self, script, *args):
+        return self.call("run", script, list(args))
+
+    def run_async(self, script, *args):
+        return self.call("runAsync", script, list(args))
+
+    def type(self, text):
+        self.call("type", text)
+
+    def press(self, key, shift=False):
+        self.call("press", key, shift)
+
+    def click(self, name):
+        self.call("click", name)
+
+    def wheel(self, name, delta_y):
+        self.call("wheel", name, delta_y)
+
+    def view(self, page, width, height):
+        self.call("view", width, height)
+
+    def screenshot(self, path):
+        self.call("screenshot", str(path))
+
+    def quit(self):
+        with contextlib.suppress(Exception):
+            self.call("quit")
+        self.helper.wait(30)
+
+
+ENGINES = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}
+
+
+class VirtualDisplay:
+    def __init__(self, name, processes, folder):
+        self.name, self.processes, self.folder = name, processes, folder
+
+    def stop(self):
+        for process in reversed(self.processes):
+            process.terminate()
+            process.wait(10)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def virtual_display():
+    """Xvfb with openbox, started and waited for."""
+    folder = tempfile.mkdtemp()
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                             "1280x1024x24", "-nolisten", "tcp"], pass_fds=[write_end],
+                            stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as displays:
+        name = ":" + displays.readline().strip()
+    environment = dict(os.environ, DISPLAY=name, XDG_RUNTIME_DIR=folder)
+    manager = subprocess.Popen(["openbox"], env=environment, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    display = VirtualDisplay(name, [xvfb, manager], folder)
+    try:
+        wait_until(lambda: b"WINDOW" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=environment,
+            capture_output=True).stdout)
+    except BaseException:
+        display.stop()
+        raise
+    return display
