@@ -4,12 +4,16 @@ system, and what a screen reader is given."""
 import re
 
 import pytest
+from PIL import Image
 from selenium.webdriver.common.by import By
 
 from browser import open_page
 from conftest import PAGE
 from engines import CENTRE, wait_until
-from test_engines import LEAST_CONTRAST, LEAST_TARGET, READING_ORDER, contrasts
+from test_engines import LEAST_CONTRAST, LEAST_TARGET, READING_ORDER, contrasts, luminance
+
+# a control's edge against what lies around it (WCAG 2.1, 1.4.11)
+LEAST_EDGE_CONTRAST = 3
 
 PHONE = {"width": 360, "height": 740, "deviceScaleFactor": 3, "mobile": True}
 
@@ -110,6 +114,24 @@ def test_the_page_follows_the_systems_scheme_and_every_text_stays_readable(
     low = {name: ratio for name, ratio in contrasts(emulating.execute_script).items()
            if ratio < LEAST_CONTRAST}
     assert low == {}
+    picture = Image.open(screenshot_dir / f"page-{scheme}.png").convert("RGB")
+    faint = {name: ratio for name in ("ButtonOK", "MessageBoxOK")
+             if (ratio := edge_contrast(emulating, picture, name)) < LEAST_EDGE_CONTRAST}
+    assert faint == {}
+
+
+def edge_contrast(driver, picture, name):
+    """The strongest contrast between the outer two pixels of a control, as
+    drawn, and the ground just beside it."""
+    left, top, right, bottom = driver.execute_script(
+        "var r = document.getElementById(arguments[0]).getBoundingClientRect();"
+        "return [r.left, r.top, r.right, r.bottom].map(function (v) {"
+        "  return Math.round(v * devicePixelRatio); });", name)
+    ground = luminance(picture.getpixel((left - 3, (top + bottom) // 2)))
+    edge = {picture.getpixel((x, y)) for x in range(left, right) for y in range(top, bottom)
+            if min(x - left, right - 1 - x, y - top, bottom - 1 - y) < 2}
+    return max((max(luminance(colour), ground) + 0.05) / (min(luminance(colour), ground) + 0.05)
+               for colour in edge)
 
 
 def accessible_nodes(driver):
