@@ -1,7 +1,8 @@
 """The three browser engines behind one small interface, for the cases every
 engine runs and for the benchmark: Blink (Chromium over chromedriver), Gecko
 (Firefox ESR over WebDriver BiDi, through a node helper running
-puppeteer-core) and WebKit (WebKitGTK's MiniBrowser over WebKitWebDriver).
+puppeteer-core, on a virtual display of its own) and WebKit (WebKitGTK's
+MiniBrowser over WebKitWebDriver).
 
 Scripts are function bodies that read `arguments` and return a value, as
 Selenium runs them; an asynchronous one ends by calling its last argument."""
@@ -30,6 +31,11 @@ READY = "return document.documentElement.dataset.ready === 'true'"
 CENTRE = ("var r = document.getElementById(arguments[0]).getBoundingClientRect();"
           "return [r.left + r.width / 2, r.top + r.height / 2];")
 KEYS = {"Tab": Keys.TAB, "Enter": Keys.ENTER, "Space": Keys.SPACE, "Escape": Keys.ESCAPE}
+X_KEYS = {"Tab": "Tab", "Enter": "Return", "Space": "space", "Escape": "Escape"}
+# how many keys a page has seen come up, counted from the first time asked
+KEYS_UP = ("if (window.keysUp === undefined) { window.keysUp = 0;"
+           "  addEventListener('keyup', function () { window.keysUp += 1; }, true); }"
+           "return window.keysUp;")
 # where Debian's WebKitGTK keeps it, under the machine's own multiarch folder
 WEBKIT_BROWSERS = "/usr/lib/*/webkit2gtk-4.1/MiniBrowser"
 WEBKIT_ENVIRONMENT = {"WEBKIT_DISABLE_DMABUF_RENDERER": "1"}
@@ -37,6 +43,13 @@ WEBKIT_ENVIRONMENT = {"WEBKIT_DISABLE_DMABUF_RENDERER": "1"}
 
 def wait_until(condition, timeout=30):
     WebDriverWait(None, timeout, poll_frequency=0.05).until(lambda _: condition())
+
+
+def x_window(window_class, environment=None):
+    """The browser's X window, once it is shown."""
+    return subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--class",
+                           window_class], check=True, capture_output=True, text=True,
+                          timeout=30, env=environment).stdout.split()[0]
 
 
 class SeleniumEngine:
@@ -152,9 +165,7 @@ class WebKit(SeleniumEngine):
 
     def window(self):
         """The browser's X window, and where the page's viewport lies in it."""
-        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--class",
-                                 "MiniBrowser"], check=True, capture_output=True,
-                                text=True, timeout=10).stdout.split()[0]
+        window = x_window("MiniBrowser")
         if self.offset is None:
             self.offset = self.web_view_offset(window)
         return window
@@ -215,6 +226,9 @@ class WebKit(SeleniumEngine):
 
 
 class Firefox:
+    """Firefox with its window on a display of its own, so that keys can reach
+    it as a user's do."""
+
     name = "firefox"
 
     def __init__(self, profile):
@@ -223,12 +237,28 @@ class Firefox:
             raise RuntimeError("no node on PATH")
         if not (HERE / "node_modules" / "puppeteer-core").is_dir():
             raise RuntimeError(f"no puppeteer-core: run npm ci --prefix {HERE}")
-        self.helper = subprocess.Popen(
-            [node, str(HERE / "firefox.js"), shutil.which("firefox-esr") or "firefox-esr",
-             str(profile), str(WINDOW_SIZE[0]), str(WINDOW_SIZE[1])],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        self.answer()  # started
-        self.version = self.call("version")
+        self.display = virtual_display()
+        self.environment = dict(os.environ, DISPLAY=self.display.name, FIREFOX_HEADLESS="0")
+        self.helper = None
+        try:
+            self.helper = subprocess.Popen(
+                [node, str(HERE / "firefox.js"), shutil.which("firefox-esr") or "firefox-esr",
+                 str(profile), str(WINDOW_SIZE[0]), str(WINDOW_SIZE[1])],
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=self.environment)
+            self.answer()  # started
+            self.version = self.call("version")
+            # the address bar has the focus at first: a click into the blank
+            # page hands it to the page, where every page opened after keeps it
+            self.window = x_window("firefox", self.environment)
+            self.xdotool("mousemove", "--window", self.window, str(WINDOW_SIZE[0] // 2),
+                         str(WINDOW_SIZE[1] // 2), "click", "1")
+            wait_until(lambda: self.run("return document.hasFocus()"), 10)
+        except BaseException:
+            self.quit()  # a browser that did not start leaves nothing running
+            raise
+
+    def xdotool(self, *arguments):
+        subprocess.run(["xdotool", *arguments], check=True, timeout=10, env=self.environment)
 
     def answer(self):
         line = self.helper.stdout.readline()
@@ -258,7 +288,13 @@ class Firefox:
         self.call("type", text)
 
     def press(self, key, shift=False):
-        self.call("press", key, shift)
+        # keys sent over WebDriver BiDi get no default action in Firefox: a
+        # focused button would never be pressed by Enter or Space. Real keys
+        # from the X server do all a user's do. Done once the page has seen
+        # each key come up.
+        seen = self.run(KEYS_UP)
+        self.xdotool("key", ("shift+" if shift else "") + X_KEYS[key])
+        wait_until(lambda: self.run(KEYS_UP) >= seen + (2 if shift else 1), 10)
 
     def click(self, name):
         self.call("click", name)
@@ -273,9 +309,17 @@ class Firefox:
         self.call("screenshot", str(path))
 
     def quit(self):
-        with contextlib.suppress(Exception):
-            self.call("quit")
-        self.helper.wait(30)
+        try:
+            if self.helper is not None:
+                with contextlib.suppress(Exception):
+                    self.call("quit")
+                try:
+                    self.helper.wait(30)
+                except subprocess.TimeoutExpired:
+                    self.helper.kill()
+                    raise
+        finally:
+            self.display.stop()
 
 
 ENGINES = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}

@@ -1,5 +1,7 @@
-// Drives a headless Firefox over WebDriver BiDi for the page's tests and
-// benchmark: one command a line on stdin, one JSON answer a line on stdout.
+// Drives Firefox over WebDriver BiDi for the page's tests and benchmark,
+// headless unless FIREFOX_HEADLESS is 0: one command a line on stdin, one JSON
+// answer a line on stdout. Keys other than typed text go to its window from
+// the X server, as BiDi's keys get no default action here.
 // A command is [name, ...arguments]; the answer is {value} or {error}.
 'use strict';
 
@@ -45,16 +47,6 @@ async function main() {
     run: (body, args) => page.evaluate(call(body, args, false)),
     runAsync: (body, args) => page.evaluate(call(body, args, true)),
     type: (text) => page.keyboard.type(text),
-    press: async (key, shift) => {
-      if (shift) {
-        await page.keyboard.down('Shift');
-      }
-      // BiDi knows the space bar only by its character
-      await page.keyboard.press(key === 'Space' ? ' ' : key);
-      if (shift) {
-        await page.keyboard.up('Shift');
-      }
-    },
     click: async (id) => {
       const [x, y] = await centre(page, id);
       await page.mouse.click(x, y);

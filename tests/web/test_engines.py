@@ -119,10 +119,7 @@ def test_tab_goes_round_the_form(engine_page, shift, order):
 
 
 @pytest.mark.parametrize("close", ["Enter", "Space", "Escape", "click"])
-def test_the_box_is_modal_centred_and_gives_the_focus_back_to_ok(engine_page, close, request):
-    if engine_page.name == "firefox" and close in ("Enter", "Space"):
-        request.node.add_marker(pytest.mark.xfail(
-            strict=True, reason="WebDriver BiDi's keys in Firefox activate no focused button"))
+def test_the_box_is_modal_centred_and_gives_the_focus_back_to_ok(engine_page, close):
     open_the_box(engine_page)
     assert box_text(engine_page) == "Стек пуст!"
     assert active_id(engine_page) == "MessageBoxOK"
