@@ -149,7 +149,14 @@ class Browser:
 
     def command(self, method, params):
         number = next(self.ids)
-        self.socket.send(json.dumps({"id": number, "method": method, "params": params}))
+        try:
+            self.socket.send(json.dumps({"id": number, "method": method, "params": params}))
+            return self.answer(method, number)
+        except (websocket.WebSocketException, OSError) as failure:
+            raise BiDiError(f"{method}: the connection to Firefox failed ({failure!r}); "
+                            f"it printed:\n{self.output.text()}") from failure
+
+    def answer(self, method, number):
         while True:
             message = json.loads(self.socket.recv())
             if message.get("id") != number:
@@ -220,8 +227,10 @@ class Browser:
             if self.socket is not None:
                 try:
                     self.command("browser.close", {})
-                except websocket.WebSocketConnectionClosedException:
-                    pass  # closed before it answered
+                except BiDiError as failure:
+                    closed = websocket.WebSocketConnectionClosedException
+                    if not isinstance(failure.__cause__, closed):
+                        raise  # only closing before it answers is no fault
         finally:
             self.stop()
 
