@@ -16,7 +16,7 @@ import websocket
 
 LISTENING = re.compile(r"WebDriver BiDi listening on (ws://\S+)")
 START_TIMEOUT = 60
-# a check of a long line runs for minutes in the slowest runs
+# no answer is waited for longer than a test may run
 COMMAND_TIMEOUT = 600
 # a fresh profile's first run shows pages and reaches out to the network;
 # the rest of a test run's settings Firefox makes itself under remote control
