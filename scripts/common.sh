@@ -9,11 +9,12 @@ packaging_packages=(dpkg-dev desktop-file-utils appstream)
 windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine
     python3-pefile xvfb xauth x11-utils)
 # the page: the core compiled to WebAssembly, and the three engines to test it
-# in: Chromium, Firefox (driven by npm's puppeteer-core) and WebKitGTK, which
-# reads its screen through ImageMagick; Pillow reads screenshots
+# in: Chromium, Firefox (driven over WebDriver BiDi by the tests' own client
+# on websocket-client) and WebKitGTK, which reads its screen through
+# ImageMagick; Pillow reads screenshots
 web_packages=(emscripten binaryen nodejs chromium chromium-driver python3-selenium python3-pytest
-    fonts-liberation fonts-dejavu-core firefox-esr webkit2gtk-driver xvfb openbox xdotool
-    x11-utils imagemagick python3-pil)
+    fonts-liberation fonts-dejavu-core firefox-esr python3-websocket webkit2gtk-driver xvfb
+    openbox xdotool x11-utils imagemagick python3-pil)
 # what run.sh needs to show the program where there is no display, and the page
 display_packages=(xvfb openbox xdotool x11-utils imagemagick)
 page_packages=(emscripten binaryen nodejs)

@@ -11,13 +11,6 @@ source scripts/common.sh
 ensure_packages "${build_packages[@]}" "${qt_packages[@]}" "${test_packages[@]}" \
     "${desktop_packages[@]}" "${packaging_packages[@]}" "${windows_packages[@]}" \
     "${web_packages[@]}" || exit 1
-# Debian's nodejs comes without npm, NodeSource's with it
-command -v npm >/dev/null || ensure_packages npm || exit 1
-# what drives Firefox for the page's tests, at the versions the lock file pins
-npm ci --prefix tests/web --no-audit --no-fund --loglevel=error || {
-    echo "npm ci in tests/web failed: the page's tests cannot drive Firefox"
-    exit 1
-}
 
 passed=0
 failed=0

@@ -1,15 +1,13 @@
 """The three browser engines behind one small interface, for the cases every
 engine runs and for the benchmark: Blink (Chromium over chromedriver), Gecko
-(Firefox ESR over WebDriver BiDi, through a node helper running
-puppeteer-core, on a virtual display of its own) and WebKit (WebKitGTK's
+(Firefox ESR over WebDriver BiDi, by the small client in bidi.py, on a
+virtual display of its own) and WebKit (WebKitGTK's
 MiniBrowser over WebKitWebDriver).
 
 Scripts are function bodies that read `arguments` and return a value, as
 Selenium runs them; an asynchronous one ends by calling its last argument."""
 
-import contextlib
 import glob
-import json
 import os
 import pathlib
 import shutil
@@ -24,10 +22,13 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
+import bidi
 from browser import WINDOW_SIZE, start_browser
 
-HERE = pathlib.Path(__file__).resolve().parent
 READY = "return document.documentElement.dataset.ready === 'true'"
+# the same, asked in the next frame: by then an autofocus has been applied
+READY_IN_A_FRAME = ("var done = arguments[0]; requestAnimationFrame(function () {"
+                    "  done(document.documentElement.dataset.ready === 'true'); });")
 CENTRE = ("var r = document.getElementById(arguments[0]).getBoundingClientRect();"
           "return [r.left + r.width / 2, r.top + r.height / 2];")
 KEYS = {"Tab": Keys.TAB, "Enter": Keys.ENTER, "Space": Keys.SPACE, "Escape": Keys.ESCAPE}
@@ -232,21 +233,15 @@ class Firefox:
     name = "firefox"
 
     def __init__(self, profile):
-        node = shutil.which("node")
-        if node is None:
-            raise RuntimeError("no node on PATH")
-        if not (HERE / "node_modules" / "puppeteer-core").is_dir():
-            raise RuntimeError(f"no puppeteer-core: run npm ci --prefix {HERE}")
         self.display = virtual_display()
-        self.environment = dict(os.environ, DISPLAY=self.display.name, FIREFOX_HEADLESS="0")
-        self.helper = None
+        self.environment = dict(os.environ, DISPLAY=self.display.name)
+        self.browser = None
         try:
-            self.helper = subprocess.Popen(
-                [node, str(HERE / "firefox.js"), shutil.which("firefox-esr") or "firefox-esr",
-                 str(profile), str(WINDOW_SIZE[0]), str(WINDOW_SIZE[1])],
-                stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=self.environment)
-            self.answer()  # started
-            self.version = self.call("version")
+            self.browser = bidi.Browser(shutil.which("firefox-esr") or "firefox-esr",
+                                        pathlib.Path(profile) / "firefox", *WINDOW_SIZE,
+                                        self.environment)
+            self.version = self.browser.version
+            self.browser.set_viewport(*WINDOW_SIZE)
             # the address bar has the focus at first: a click into the blank
             # page hands it to the page, where every page opened after keeps it
             self.window = x_window("firefox", self.environment)
@@ -260,32 +255,19 @@ class Firefox:
     def xdotool(self, *arguments):
         subprocess.run(["xdotool", *arguments], check=True, timeout=10, env=self.environment)
 
-    def answer(self):
-        line = self.helper.stdout.readline()
-        if not line:
-            raise RuntimeError("the Firefox helper ended")
-        answer = json.loads(line)
-        if "error" in answer:
-            raise RuntimeError(answer["error"])
-        return answer["value"]
-
-    def call(self, *command):
-        self.helper.stdin.write(json.dumps(command) + "\n")
-        self.helper.stdin.flush()
-        return self.answer()
-
     def open(self, page):
-        self.call("view", *WINDOW_SIZE)
-        self.call("open", page.as_uri())
+        self.browser.set_viewport(*WINDOW_SIZE)
+        self.browser.navigate(page.as_uri())
+        wait_until(lambda: self.run_async(READY_IN_A_FRAME))
 
     def run(self, script, *args):
-        return self.call("run", script, list(args))
+        return self.browser.run(script, args)
 
     def run_async(self, script, *args):
-        return self.call("runAsync", script, list(args))
+        return self.browser.run_async(script, args)
 
     def type(self, text):
-        self.call("type", text)
+        self.browser.type(text)
 
     def press(self, key, shift=False):
         # keys sent over WebDriver BiDi get no default action in Firefox: a
@@ -297,27 +279,21 @@ class Firefox:
         wait_until(lambda: self.run(KEYS_UP) >= seen + (2 if shift else 1), 10)
 
     def click(self, name):
-        self.call("click", name)
+        self.browser.click(*self.run(CENTRE, name))
 
     def wheel(self, name, delta_y):
-        self.call("wheel", name, delta_y)
+        self.browser.wheel(*self.run(CENTRE, name), delta_y)
 
     def view(self, page, width, height):
-        self.call("view", width, height)
+        self.browser.set_viewport(width, height)
 
     def screenshot(self, path):
-        self.call("screenshot", str(path))
+        self.browser.screenshot(path)
 
     def quit(self):
         try:
-            if self.helper is not None:
-                with contextlib.suppress(Exception):
-                    self.call("quit")
-                try:
-                    self.helper.wait(30)
-                except subprocess.TimeoutExpired:
-                    self.helper.kill()
-                    raise
+            if self.browser is not None:
+                self.browser.quit()
         finally:
             self.display.stop()
 
