@@ -76,5 +76,6 @@ def main():
               f"check of {PAIRS} pairs into the memo {check:.1f} ms, "
               f"assigning the same text {assign:.1f} ms, ratio {check / assign:.2f}")
 
+
 if __name__ == "__main__":
     main()

@@ -51,14 +51,21 @@ ensure_packages() {
 
 build_jobs() { nproc 2>/dev/null || echo 2; }
 
-# started NAME PID LOG COMMAND...: waits until COMMAND succeeds while the process
-# PID runs; when the process ends first, says so with what it wrote to LOG, and fails.
+# started NAME PID LOG COMMAND...: waits, at most 30 s, until COMMAND succeeds
+# while the process PID runs; otherwise says why, with what the process wrote
+# to LOG, and fails.
 started() {
-    local name=$1 pid=$2 log=$3
+    local name=$1 pid=$2 log=$3 tries=300 status=0 why=
     shift 3
     until "$@"; do
         if ! kill -0 "$pid" 2>/dev/null; then
-            echo "$name did not start. It said:" >&2
+            wait "$pid" || status=$?
+            why="ended (exit status $status) before it was ready"
+        elif [ $((tries -= 1)) -le 0 ]; then
+            why="was not ready within 30 s"
+        fi
+        if [ -n "$why" ]; then
+            echo "$name $why. It said:" >&2
             sed 's/^/  /' "$log" >&2
             return 1
         fi
@@ -73,7 +80,9 @@ window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | gr
 start_virtual_display() {
     local screen
     screen=$(mktemp -d)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$screen/display" \
+    # -noreset: a server that resets when its last client goes (xprop, say)
+    # refuses openbox connecting meanwhile
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$screen/display" \
         2>"$screen/xvfb.log" &
     local xvfb_pid=$!
     # shellcheck disable=SC2064 # the pid is fixed now
@@ -87,9 +96,4 @@ start_virtual_display() {
     trap "kill $openbox_pid $xvfb_pid 2>/dev/null; rm -rf '$screen'" EXIT
     started "The window manager (openbox)" "$openbox_pid" "$screen/openbox.log" \
         window_manager_running
-}
-
-# wait_for_window TITLE: waits until a window of that title shows, at most 30 s.
-wait_for_window() {
-    timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null
 }

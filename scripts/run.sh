@@ -83,21 +83,10 @@ shown() {
     [ -n "$window" ] &&
         [ "$(import -window "$window" png:- 2>/dev/null | convert - -format %k info:)" -gt 8 ]
 }
-waited=0
-until shown; do
-    if ! kill -0 "$program_pid" 2>/dev/null; then
-        status=0
-        wait "$program_pid" || status=$?
-        fail "The program ended (exit status $status) before its window showed. It said:" \
-            "$program_log"
-    fi
-    if [ "$waited" -ge 300 ]; then
-        kill "$program_pid"
-        fail "The window «Стек» did not show within 30 s. The program said:" "$program_log"
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-done
+started "The program" "$program_pid" "$program_log" shown || {
+    kill "$program_pid" 2>/dev/null
+    exit 1
+}
 import -window root "$screenshot"
 echo "No display here: started the program on the virtual display $DISPLAY."
 echo "Screenshot: $screenshot"

@@ -77,14 +77,16 @@ class Desktop:
                 pass
         shutil.rmtree(self.home, ignore_errors=True)
 
-    def start(self, *command):
-        process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+    def start(self, *command, log_path=None, **extra_env):
+        """Starts a program, with its standard error in log_path if given."""
+        with open(log_path or os.devnull, "w") as log:
+            process = subprocess.Popen(command, env=dict(self.env, **extra_env),
+                                       stdout=subprocess.DEVNULL, stderr=log)
         self.processes.append(process)
         return process
 
-    def run(self, *command, check=False):
-        result = subprocess.run(command, env=self.env, capture_output=True, text=True,
+    def run(self, *command, check=False, cwd=None):
+        result = subprocess.run(command, env=self.env, cwd=cwd, capture_output=True, text=True,
                                 timeout=30)
         if check and result.returncode != 0:
             raise AssertionError(f"{' '.join(command)} failed: {result.stderr.strip()}")

@@ -94,7 +94,7 @@ class ProgramOnWayland(unittest.TestCase):
 
     def setUp(self):
         self.log_path = os.path.join(desktop.home, f"{self.id()}.wayland.log")
-        self.process = desktop.start_logged([PROGRAM], self.log_path, WAYLAND_DEBUG="client")
+        self.process = desktop.start(PROGRAM, log_path=self.log_path, WAYLAND_DEBUG="client")
         try:
             self.app = desktop.wait_for(self.accessible_app, "the program on the accessibility bus")
         except AssertionError:

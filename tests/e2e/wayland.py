@@ -54,26 +54,13 @@ class WaylandDesktop(Desktop):
             return re.search(rf"width: {width} px, height: {height} px", info) is not None
         self.wait_for(ready, f"{self.compositor} and its output")
 
-    def start_logged(self, command, log_path, **extra_env):
-        """Starts a program with its standard error in log_path."""
-        with open(log_path, "w") as log:
-            process = subprocess.Popen(command, env=dict(self.env, **extra_env),
-                                       stdout=subprocess.DEVNULL, stderr=log)
-        self.processes.append(process)
-        return process
-
     def screenshot(self, path):
         """A picture of the whole output; weston only, which was started so
         that its screenshooter may take one."""
         folder = tempfile.mkdtemp(dir=self.home)
-        self.run_in(folder, "weston-screenshooter")
+        self.run("weston-screenshooter", check=True, cwd=folder)
         taken = [name for name in os.listdir(folder) if name.endswith(".png")]
         if len(taken) != 1:
             raise AssertionError(f"weston-screenshooter left {taken}")
         shutil.move(os.path.join(folder, taken[0]), path)
 
-    def run_in(self, folder, *command):
-        result = subprocess.run(command, env=self.env, cwd=folder, capture_output=True,
-                                text=True, timeout=30)
-        if result.returncode != 0:
-            raise AssertionError(f"{' '.join(command)} failed: {result.stderr.strip()}")

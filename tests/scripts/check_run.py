@@ -15,7 +15,7 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
-from pngimage import PngError, read_png
+from PIL import Image, UnidentifiedImageError
 
 IGNORED = shutil.ignore_patterns(".git", "build*", "out", "*.png", "*.bmp")
 WHITE = (255, 255, 255)
@@ -48,7 +48,13 @@ def edit_width(form):
 def widest_white(screenshot):
     """The width of the widest white field in the picture: a run of white pixels
     that starts and ends at the same places in rows on end, as a control's does."""
-    _, _, rows = read_png(screenshot)
+    with Image.open(screenshot) as picture:
+        if picture.format != "PNG":
+            raise UnidentifiedImageError(f"a {picture.format} picture, not a PNG")
+        picture = picture.convert("RGB")
+        width = picture.width
+        pixels = list(picture.getdata())
+    rows = [pixels[top:top + width] for top in range(0, len(pixels), width)]
     widest, streaks = 0, {}
     for row in rows:
         runs, start = set(), None
@@ -80,7 +86,7 @@ def check_shown(what, tree, arguments, width, failures):
         return
     try:
         widest = widest_white(screenshot)
-    except PngError as error:
+    except (UnidentifiedImageError, OSError) as error:
         failures.append(f"the screenshot of {what} is no PNG that reads: {error}")
         return
     if not width - FIELD_SLACK <= widest <= width:

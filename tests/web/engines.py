@@ -316,9 +316,11 @@ def virtual_display():
     """Xvfb with openbox, started and waited for."""
     folder = tempfile.mkdtemp()
     read_end, write_end = os.pipe()
+    # -noreset: a server that resets when its last client goes (xprop, say)
+    # refuses openbox connecting meanwhile
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                             "1280x1024x24", "-nolisten", "tcp"], pass_fds=[write_end],
-                            stderr=subprocess.DEVNULL)
+                             "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+                            pass_fds=[write_end], stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as displays:
         name = ":" + displays.readline().strip()

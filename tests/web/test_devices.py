@@ -7,10 +7,11 @@ import pytest
 from PIL import Image
 from selenium.webdriver.common.by import By
 
+import axtree
 from browser import open_page
 from conftest import PAGE
 from engines import CENTRE, wait_until
-from test_engines import LEAST_CONTRAST, LEAST_TARGET, READING_ORDER, contrasts, luminance
+from test_engines import LEAST_CONTRAST, LEAST_TARGET, READING_ORDER, contrast, contrasts
 
 # a control's edge against what lies around it (WCAG 2.1, 1.4.11)
 LEAST_EDGE_CONTRAST = 3
@@ -127,32 +128,21 @@ def edge_contrast(driver, picture, name):
         "var r = document.getElementById(arguments[0]).getBoundingClientRect();"
         "return [r.left, r.top, r.right, r.bottom].map(function (v) {"
         "  return Math.round(v * devicePixelRatio); });", name)
-    ground = luminance(picture.getpixel((left - 3, (top + bottom) // 2)))
+    ground = picture.getpixel((left - 3, (top + bottom) // 2))
     edge = {picture.getpixel((x, y)) for x in range(left, right) for y in range(top, bottom)
             if min(x - left, right - 1 - x, y - top, bottom - 1 - y) < 2}
-    return max((max(luminance(colour), ground) + 0.05) / (min(luminance(colour), ground) + 0.05)
-               for colour in edge)
-
-
-def accessible_nodes(driver):
-    nodes = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
-    return [node for node in nodes if not node.get("ignored")]
-
-
-def property_of(node, name):
-    return (node.get(name) or {}).get("value")
+    return max(contrast(colour, ground) for colour in edge)
 
 
 def test_a_screen_reader_hears_the_edit_by_its_label_and_the_box_by_its_name_and_message(
         page):
     label = page.find_element(By.ID, "LabelMain").text
-    nodes = accessible_nodes(page)
-    edits = [node for node in nodes if property_of(node, "role") == "textbox"
-             and property_of(node, "name") == label]
+    edits = [node for node in axtree.reading_order(page) if axtree.role(node) == "textbox"
+             and axtree.name(node) == label]
     assert len(edits) == 1
     page.find_element(By.ID, "Editread").send_keys("())")
     page.find_element(By.ID, "ButtonOK").click()
     wait_until(lambda: state(page)[1])
-    dialogs = [node for node in accessible_nodes(page) if property_of(node, "role") == "dialog"]
-    assert [(property_of(node, "name"), property_of(node, "description"))
+    dialogs = [node for node in axtree.reading_order(page) if axtree.role(node) == "dialog"]
+    assert [(axtree.name(node), axtree.description(node))
             for node in dialogs] == [("bracketpairs", "Стек пуст!")]

@@ -293,13 +293,15 @@ return arguments[0].map(function (id) {
 TEXTS = READING_ORDER + ["MessageBoxTitle", "MessageBoxText", "MessageBoxOK"]
 
 
+def contrast(colour, other):
+    """WCAG's contrast ratio of two colours."""
+    lighter, darker = sorted((luminance(colour), luminance(other)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
 def contrasts(run):
     """Each text's contrast, read through run(script, *args)."""
-    result = {}
-    for name, colour, ground in run(COLOURS, TEXTS):
-        lighter, darker = sorted((luminance(colour), luminance(ground)), reverse=True)
-        result[name] = (lighter + 0.05) / (darker + 0.05)
-    return result
+    return {name: contrast(colour, ground) for name, colour, ground in run(COLOURS, TEXTS)}
 
 
 def test_every_text_keeps_its_contrast(engine_page):
