@@ -55,11 +55,12 @@ fi
 check "the package installs" apt-get install -y -qq "./$deb"
 started_program() {
     start_virtual_display
-    QT_QPA_PLATFORM=xcb /usr/bin/bracketpairs &
+    local log=$XDG_RUNTIME_DIR/program.log
+    QT_QPA_PLATFORM=xcb /usr/bin/bracketpairs >"$log" 2>&1 &
     local pid=$!
-    wait_for_window "Стек"
-    local shown=$?
-    kill "$pid"
+    local shown=0
+    started "The installed program" "$pid" "$log" window_shown "Стек" || shown=$?
+    kill "$pid" 2>/dev/null
     return $shown
 }
 check "the installed program shows the window «Стек»" started_program

@@ -97,3 +97,12 @@ start_virtual_display() {
     started "The window manager (openbox)" "$openbox_pid" "$screen/openbox.log" \
         window_manager_running
 }
+
+# window_shown TITLE: a window of that title is on the screen and drawn (one not
+# yet drawn is a single colour).
+window_shown() {
+    local window
+    window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [ -n "$window" ] &&
+        [ "$(import -window "$window" png:- 2>/dev/null | convert - -format %k info:)" -gt 8 ]
+}

@@ -75,15 +75,7 @@ program_log=$XDG_RUNTIME_DIR/program.log
 QT_QPA_PLATFORM=xcb "$program" >"$program_log" 2>&1 &
 program_pid=$!
 
-# shown: the program's window, once it is on the screen and drawn
-shown() {
-    local window
-    window=$(xdotool search --onlyvisible --name '^Стек$' 2>/dev/null | head -n 1)
-    # a window not yet drawn is a single colour
-    [ -n "$window" ] &&
-        [ "$(import -window "$window" png:- 2>/dev/null | convert - -format %k info:)" -gt 8 ]
-}
-started "The program" "$program_pid" "$program_log" shown || {
+started "The program" "$program_pid" "$program_log" window_shown "Стек" || {
     kill "$program_pid" 2>/dev/null
     exit 1
 }
