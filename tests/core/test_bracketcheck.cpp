@@ -1,3 +1,4 @@
+#include "BracketCases.h"
 #include "BracketCheck.h"
 #include "EventRecorder.h"
 
@@ -14,20 +15,6 @@
 
 namespace {
 
-const std::string Full = "message Стек полон!";
-const std::string Empty = "message Стек пуст!";
-
-struct CheckCase {
-    std::string name;
-    std::u16string text;
-    std::vector<std::string> linesThenMessage; // what follows the clearing, in order
-    bool scanOkAfter = true;
-};
-
-void PrintTo(const CheckCase& check, std::ostream* out) {
-    *out << check.name;
-}
-
 std::u16string Repeat(const std::u16string& piece, const int times) {
     std::u16string text;
     for (int i = 0; i < times; ++i) {
@@ -36,39 +23,10 @@ std::u16string Repeat(const std::u16string& piece, const int times) {
     return text;
 }
 
-std::vector<std::string> Lines(std::initializer_list<const char*> pairs) {
-    std::vector<std::string> lines;
-    for (const char* pair : pairs) {
-        lines.push_back(std::string("line ") + pair);
-    }
-    return lines;
-}
-
-std::vector<std::string> Then(std::vector<std::string> lines, const std::string& message) {
-    lines.push_back(message);
-    return lines;
-}
-
-std::vector<std::string> NestedTenClosings() {
-    std::vector<std::string> lines;
-    for (int open = 10, close = 11; open >= 1; --open, ++close) {
-        lines.push_back("line " + std::to_string(open) + " - " + std::to_string(close));
-    }
-    return lines;
-}
-
-std::vector<std::string> ElevenPairs() {
-    std::vector<std::string> lines;
-    for (int open = 1; open <= 21; open += 2) {
-        lines.push_back("line " + std::to_string(open) + " - " + std::to_string(open + 1));
-    }
-    return lines;
-}
-
-class BracketCheckCases : public testing::TestWithParam<CheckCase> {};
+class BracketCheckCases : public testing::TestWithParam<BracketCase> {};
 
 TEST_P(BracketCheckCases, ClearsThenReportsPairsThenAtMostOneMessage) {
-    const CheckCase& check = GetParam();
+    const BracketCase& check = GetParam();
     TIntStack stack{};
     bool scanOk = false;
     EventRecorder output;
@@ -76,39 +34,20 @@ TEST_P(BracketCheckCases, ClearsThenReportsPairsThenAtMostOneMessage) {
     CheckBrackets(check.text, stack, scanOk, output);
 
     std::vector<std::string> expected{"clear"};
-    expected.insert(expected.end(), check.linesThenMessage.begin(), check.linesThenMessage.end());
+    for (const std::u16string_view pair : check.pairs) {
+        expected.push_back("line " + EventRecorder::ToUtf8(pair));
+    }
+    if (!check.message.empty()) {
+        expected.push_back("message " + EventRecorder::ToUtf8(check.message));
+    }
     EXPECT_EQ(output.events, expected);
-    EXPECT_EQ(scanOk, check.scanOkAfter);
+    EXPECT_EQ(scanOk, check.message.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, BracketCheckCases,
-    testing::Values(
-        CheckCase{"Empty", u"", {}}, CheckCase{"NoBrackets", u" ", {}},
-        CheckCase{"OnePair", u"()", Lines({"1 - 2"})},
-        CheckCase{"OtherCharactersTakePositions", u"a(b)c", Lines({"2 - 4"})},
-        CheckCase{"LeadingSpaceIsKept", u" ()", Lines({"2 - 3"})},
-        CheckCase{"OrderOfClosingBrackets", u"(()())", Lines({"2 - 3", "4 - 5", "1 - 6"})},
-        CheckCase{"UnclosedAreNotReported", u"((", {}},
-        CheckCase{"CloseFirstStopsAtOnce", u")(", {Empty}, false},
-        CheckCase{"LinesBeforeTheStopStay", u"())(", Then(Lines({"1 - 2"}), Empty), false},
-        CheckCase{"TenOpenFitTheStack", Repeat(u"(", 10) + Repeat(u")", 10), NestedTenClosings()},
-        CheckCase{"EleventhOpenIsFull", Repeat(u"(", 11), {Full}, false},
-        CheckCase{"NothingAfterFullIsExamined", Repeat(u"(", 11) + u"))", {Full}, false},
-        CheckCase{"LimitIsOnOpenNotOnPairs", Repeat(u"()", 11), ElevenPairs()},
-        CheckCase{"EleventhCloseIsEmpty", Repeat(u"(", 10) + Repeat(u")", 11),
-                  Then(NestedTenClosings(), Empty), false},
-        CheckCase{"OnlyRoundBrackets", u"[]{}<>[(]{)}", Lines({"8 - 11"})},
-        CheckCase{"CyrillicCountsOnePerLetter", u"Стек(пуст)", Lines({"5 - 10"})},
-        CheckCase{"SurrogatePairCountsOne", u"😀(😀)𝄞)", Then(Lines({"2 - 4"}), Empty), false},
-        CheckCase{"LoneHighSurrogateCountsOne", u"\xD83D()", Lines({"2 - 3"})},
-        CheckCase{"LoneHighSurrogateDoesNotHideABracket", u"(\xD83D)", Lines({"1 - 3"})},
-        CheckCase{"HighSurrogateIsNoLowHalf", u"\xD83D\xD83D()", Lines({"3 - 4"})},
-        CheckCase{"LoneHighSurrogateLast", u"()\xD83D", Lines({"1 - 2"})},
-        CheckCase{"LoneLowSurrogateCountsOne", u"\xDC00(\xDE00)", Lines({"2 - 4"})},
-        CheckCase{"ReversedSurrogatesCountTwo", u"\xDE00\xD83D()", Lines({"3 - 4"})},
-        CheckCase{"NulIsAnOrdinaryCharacter", std::u16string(u"\0()", 3), Lines({"2 - 3"})}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rules, BracketCheckCases, testing::ValuesIn(AllBracketCases()),
+                         [](const testing::TestParamInfo<BracketCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(BracketCheck, EmptyTextLeavesTheStackAsItWas) {
     TIntStack stack{};
