@@ -2,11 +2,41 @@
 
 #include "BracketCheck.h"
 
+#include <cwchar>
+#include <locale>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Records what the check asks of its window, in order, as readable UTF-8.
+// UTF-8 of UTF-16 text, by the standard library's converter. A unit it
+// cannot convert (a lone surrogate) becomes U+FFFD, so nothing is dropped.
+inline std::string ToUtf8(const std::u16string_view text) {
+    using Converter = std::codecvt<char16_t, char8_t, std::mbstate_t>;
+    const auto& converter = std::use_facet<Converter>(std::locale::classic());
+    // a unit takes at most three bytes, a surrogate pair four for its two
+    std::u8string utf8(3 * text.size(), u8'\0');
+    const char16_t* from = text.data();
+    const char16_t* const end = from + text.size();
+    char8_t* to = utf8.data();
+    while (from != end) {
+        std::mbstate_t state{};
+        const char16_t* next = from;
+        char8_t* written = to;
+        converter.out(state, from, end, next, to, utf8.data() + utf8.size(), written);
+        to = written;
+        from = next;
+        if (from != end) {
+            for (const char8_t byte : std::u8string_view(u8"\uFFFD")) {
+                *to++ = byte;
+            }
+            ++from;
+        }
+    }
+    return {reinterpret_cast<const char*>(utf8.data()), static_cast<std::size_t>(to - utf8.data())};
+}
+
+// Records what the check asks of its window, in order, as readable UTF-8:
+// "clear", "line open - close", "message text".
 class EventRecorder final : public BracketCheckOutput {
 public:
     std::vector<std::string> events;
@@ -17,32 +47,5 @@ public:
     }
     void ShowMessage(const std::u16string_view message) override {
         events.push_back("message " + ToUtf8(message));
-    }
-
-    static std::string ToUtf8(const std::u16string_view text) {
-        std::string utf8;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            char32_t code = text[i];
-            if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                text[i + 1] <= 0xDFFF) {
-                code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
-            }
-            if (code < 0x80) {
-                utf8 += static_cast<char>(code);
-            } else if (code < 0x800) {
-                utf8 += static_cast<char>(0xC0 | (code >> 6));
-                utf8 += static_cast<char>(0x80 | (code & 0x3F));
-            } else if (code < 0x10000) {
-                utf8 += static_cast<char>(0xE0 | (code >> 12));
-                utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                utf8 += static_cast<char>(0x80 | (code & 0x3F));
-            } else {
-                utf8 += static_cast<char>(0xF0 | (code >> 18));
-                utf8 += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-                utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                utf8 += static_cast<char>(0x80 | (code & 0x3F));
-            }
-        }
-        return utf8;
     }
 };
