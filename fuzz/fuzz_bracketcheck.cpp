@@ -14,8 +14,13 @@
 
 namespace {
 
+std::u16string Widen(const std::string& ascii) {
+    return {ascii.begin(), ascii.end()};
+}
+
 // Splits the text into characters first, then runs the rules over them.
-std::vector<std::string> Model(const std::u16string& text, const std::optional<std::size_t> limit) {
+std::vector<std::u16string> Model(const std::u16string& text,
+                                  const std::optional<std::size_t> limit) {
     std::vector<char16_t> characters; // the first unit of each character
     for (std::size_t i = 0; i < text.size(); ++i) {
         characters.push_back(text[i]);
@@ -23,28 +28,28 @@ std::vector<std::string> Model(const std::u16string& text, const std::optional<s
             (text[i] & 0xFC00) == 0xD800 && i + 1 < text.size() && (text[i + 1] & 0xFC00) == 0xDC00;
         i += pair ? 1 : 0;
     }
-    std::vector<std::string> events{"clear"};
+    std::vector<std::u16string> events{u"clear"};
     std::vector<std::size_t> open;
     for (std::size_t index = 0; index < characters.size(); ++index) {
         if (limit && index == *limit) {
             events.emplace_back(
-                "message Строка слишком длинная: проверены первые 2147483647 символов.");
+                u"message Строка слишком длинная: проверены первые 2147483647 символов.");
             break;
         }
         const std::size_t position = index + 1;
         if (characters[index] == u'(') {
             if (open.size() == 10) {
-                events.emplace_back("message Стек полон!");
+                events.emplace_back(u"message Стек полон!");
                 break;
             }
             open.push_back(position);
         } else if (characters[index] == u')') {
             if (open.empty()) {
-                events.emplace_back("message Стек пуст!");
+                events.emplace_back(u"message Стек пуст!");
                 break;
             }
-            events.push_back("line " + std::to_string(open.back()) + " - " +
-                             std::to_string(position));
+            events.push_back(
+                Widen("line " + std::to_string(open.back()) + " - " + std::to_string(position)));
             open.pop_back();
         }
     }
@@ -71,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, const std::size_
         CheckBrackets(text, stack, scanOk, output);
     }
 
-    const std::vector<std::string> expected = Model(text, limit);
-    const bool stopped = expected.back().starts_with("message ");
+    const std::vector<std::u16string> expected = Model(text, limit);
+    const bool stopped = expected.back().starts_with(u"message ");
     if (output.events != expected || scanOk == stopped) {
         std::abort();
     }

@@ -34,12 +34,12 @@ TEST_P(BracketCheckCases, ClearsThenReportsPairsThenAtMostOneMessage) {
 
     CheckBrackets(check.text, stack, scanOk, output);
 
-    std::vector<std::string> expected{"clear"};
+    std::vector<std::u16string> expected{u"clear"};
     for (const std::u16string_view pair : check.pairs) {
-        expected.push_back("line " + ToUtf8(pair));
+        expected.push_back(u"line " + std::u16string(pair));
     }
     if (!check.message.empty()) {
-        expected.push_back("message " + ToUtf8(check.message));
+        expected.push_back(u"message " + std::u16string(check.message));
     }
     EXPECT_EQ(output.events, expected);
     EXPECT_EQ(scanOk, check.message.empty());
@@ -77,7 +77,7 @@ TEST(BracketCheck, EachCheckStartsAfreshAfterAStoppedOne) {
     for (int click = 0; click < 2; ++click) {
         output.events.clear();
         CheckBrackets(u"(a)", stack, scanOk, output);
-        EXPECT_EQ(output.events, (std::vector<std::string>{"clear", "line 1 - 3"}));
+        EXPECT_EQ(output.events, (std::vector<std::u16string>{u"clear", u"line 1 - 3"}));
         EXPECT_TRUE(scanOk);
     }
 }
@@ -88,7 +88,7 @@ struct LimitCase {
     const char* name;
     std::u16string_view text;
     std::int32_t limit;
-    std::vector<std::string> events;
+    std::vector<std::u16string> events;
 };
 
 std::ostream& operator<<(std::ostream& out, const LimitCase& check) {
@@ -106,24 +106,24 @@ TEST_P(BracketCheckLimit, StopsAfterTheLastCountedCharacter) {
     CheckBrackets(check.text, stack, scanOk, output, check.limit);
 
     EXPECT_EQ(output.events, check.events);
-    EXPECT_EQ(scanOk, !check.events.back().starts_with("message "));
+    EXPECT_EQ(scanOk, !check.events.back().starts_with(u"message "));
 }
 
-const std::string TooLong = "message " + ToUtf8(MessageTextTooLong);
+const std::u16string TooLong = u"message " + std::u16string(MessageTextTooLong);
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, BracketCheckLimit,
     testing::Values(
-        LimitCase{"AsLongAsTheLimit", u"(ab)", 4, {"clear", "line 1 - 4"}},
-        LimitCase{"OneBeyondIsNotExamined", u"(ab))", 4, {"clear", "line 1 - 4", TooLong}},
-        LimitCase{"LinesBeforeTheLimitStay", u"()()(", 3, {"clear", "line 1 - 2", TooLong}},
-        LimitCase{"ASurrogatePairIsOneCharacter", u"😀(😀)", 4, {"clear", "line 2 - 4"}},
-        LimitCase{"BeyondAfterSurrogatePairs", u"😀(😀))", 4, {"clear", "line 2 - 4", TooLong}},
+        LimitCase{"AsLongAsTheLimit", u"(ab)", 4, {u"clear", u"line 1 - 4"}},
+        LimitCase{"OneBeyondIsNotExamined", u"(ab))", 4, {u"clear", u"line 1 - 4", TooLong}},
+        LimitCase{"LinesBeforeTheLimitStay", u"()()(", 3, {u"clear", u"line 1 - 2", TooLong}},
+        LimitCase{"ASurrogatePairIsOneCharacter", u"😀(😀)", 4, {u"clear", u"line 2 - 4"}},
+        LimitCase{"BeyondAfterSurrogatePairs", u"😀(😀))", 4, {u"clear", u"line 2 - 4", TooLong}},
         LimitCase{"AStopBeforeTheLimitIsTheOnlyMessage",
                   u"())",
                   4,
-                  {"clear", "line 1 - 2", "message " + ToUtf8(MessageStackEmpty)}},
-        LimitCase{"ZeroExaminesNothing", u")", 0, {"clear", TooLong}}),
+                  {u"clear", u"line 1 - 2", u"message " + std::u16string(MessageStackEmpty)}},
+        LimitCase{"ZeroExaminesNothing", u")", 0, {u"clear", TooLong}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #ifdef HAVE_SPARSE_TEXT
@@ -152,7 +152,7 @@ TEST(BracketCheck, TextLongerThanPositionsCanCountStopsWithAMessage) {
     CheckBrackets({units, length}, stack, scanOk, output);
     munmap(memory, bytes);
 
-    const std::vector<std::string> expected{"clear", "line 1 - 2147483647", TooLong};
+    const std::vector<std::u16string> expected{u"clear", u"line 1 - 2147483647", TooLong};
     EXPECT_EQ(output.events, expected);
     EXPECT_FALSE(scanOk);
 }
