@@ -46,11 +46,11 @@ QString FromUtf16(const std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The stored layout's values of a control, as the form's one reader reads them.
-const StoredObject& Stored(const std::string_view name) {
+// The stored layout's values of a control, as the form's one reader reads
+// them, or null when the form holds no control of that name.
+const StoredObject* Stored(const std::string_view name) {
     const auto found = std::ranges::find(StoredControls, name, &StoredObject::name);
-    Q_ASSERT(found != StoredControls.end());
-    return *found;
+    return found != StoredControls.end() ? &*found : nullptr;
 }
 
 QRect Geometry(const StoredObject& stored) {
@@ -204,12 +204,15 @@ void TestFormMain::accessibleNames() {
     QCOMPARE(FromUtf8(named), form->Editread()->objectName());
     QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(form->Editread());
     QVERIFY(edit != nullptr);
-    QCOMPARE(edit->text(QAccessible::Name), FromUtf8(Stored(label).text));
+    const StoredObject* storedLabel = Stored(label);
+    QVERIFY(storedLabel != nullptr);
+    QCOMPARE(edit->text(QAccessible::Name), FromUtf8(storedLabel->text));
     QVERIFY(!edit->text(QAccessible::Name).isEmpty());
-    const StoredObject& storedMemo = Stored(form->MemoOut()->objectName().toStdString());
+    const StoredObject* storedMemo = Stored(form->MemoOut()->objectName().toStdString());
+    QVERIFY(storedMemo != nullptr);
     QAccessibleInterface* memo = QAccessible::queryAccessibleInterface(form->MemoOut());
     QVERIFY(memo != nullptr);
-    QCOMPARE(memo->text(QAccessible::Name), FromUtf8(storedMemo.accessibleName));
+    QCOMPARE(memo->text(QAccessible::Name), FromUtf8(storedMemo->accessibleName));
     QVERIFY(!memo->text(QAccessible::Name).isEmpty());
 }
 
