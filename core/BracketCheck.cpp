@@ -36,7 +36,7 @@ std::u16string_view FormatPair(PairLine& line, const std::int32_t open, const st
 } // namespace
 
 void CheckBrackets(const std::u16string_view text, TIntStack& stack, bool& scanOk,
-                   BracketCheckOutput& output) {
+                   BracketCheckOutput& output, const std::int32_t maxPosition) {
     scanOk = true;
     output.ClearOutput();
     if (text.empty()) {
@@ -47,7 +47,7 @@ void CheckBrackets(const std::u16string_view text, TIntStack& stack, bool& scanO
     PairLine line;
     std::int32_t position = 0;
     for (std::size_t unit = 0; scanOk && unit < text.size(); ++unit) {
-        if (position == MaxPosition) {
+        if (position == maxPosition) {
             output.ShowMessage(MessageTextTooLong);
             scanOk = false;
             break;

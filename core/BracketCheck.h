@@ -24,6 +24,7 @@ inline constexpr std::u16string_view MessageStackEmpty = u"Стек пуст!";
 // Positions are signed 32-bit, so a text of more characters is checked up to
 // this position and then stopped with MessageTextTooLong; nothing overflows.
 inline constexpr std::int32_t MaxPosition = INT32_MAX;
+// The message names the real limit: only tests check with a lower one.
 inline constexpr std::u16string_view MessageTextTooLong =
     u"Строка слишком длинная: проверены первые 2147483647 символов.";
 
@@ -31,6 +32,7 @@ inline constexpr std::u16string_view MessageTextTooLong =
 // code points (a surrogate pair is one character, a lone surrogate too).
 // Every pair becomes the line "open - close", in the order of the closing
 // brackets. An opening bracket that finds the stack full, or a closing one
-// that finds it empty, shows its message and ends the scan there.
+// that finds it empty, shows its message and ends the scan there, as does a
+// character beyond maxPosition (0 or more), with MessageTextTooLong.
 void CheckBrackets(std::u16string_view text, TIntStack& stack, bool& scanOk,
-                   BracketCheckOutput& output);
+                   BracketCheckOutput& output, std::int32_t maxPosition = MaxPosition);

@@ -3,6 +3,7 @@
 #include "BracketCheck.h"
 #include "MemoOutput.h"
 #include "StoredLayout.h"
+#include "ui_FormMain.h"
 
 #include <string_view>
 
@@ -10,15 +11,30 @@ TIntStack BracketStack{};
 bool ScanOk = false;
 TFormMain* FormMain = nullptr;
 
-TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
-    ui.setupUi(this);
+TFormMain::TFormMain(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TFormMain>()) {
+    ui->setupUi(this);
     FinishStoredLayout(*this);
-    connect(ui.ButtonOK, &QPushButton::clicked, this, &TFormMain::ButtonOKClick);
+    connect(ui->ButtonOK, &QPushButton::clicked, this, &TFormMain::ButtonOKClick);
+}
+
+TFormMain::~TFormMain() = default;
+
+QLineEdit* TFormMain::Editread() const {
+    return ui->Editread;
+}
+QLabel* TFormMain::LabelMain() const {
+    return ui->LabelMain;
+}
+QPushButton* TFormMain::ButtonOK() const {
+    return ui->ButtonOK;
+}
+QPlainTextEdit* TFormMain::MemoOut() const {
+    return ui->MemoOut;
 }
 
 void TFormMain::ButtonOKClick() {
-    const QString text = ui.Editread->text();
-    MemoOutput output(*ui.MemoOut);
+    const QString text = ui->Editread->text();
+    MemoOutput output(*ui->MemoOut);
     CheckBrackets(
         std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())),
         BracketStack, ScanOk, output);

@@ -1,9 +1,18 @@
 #pragma once
 
 #include "UnitStack.h"
-#include "ui_FormMain.h"
 
 #include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+namespace Ui {
+class TFormMain;
+}
 
 // The main window: the stored layout, and OK bound to the bracket check.
 class TFormMain final : public QWidget {
@@ -11,18 +20,20 @@ class TFormMain final : public QWidget {
 
 public:
     explicit TFormMain(QWidget* parent = nullptr);
+    ~TFormMain() override;
 
     // The controls, in the order the layout declares them.
-    QLineEdit* Editread() const { return ui.Editread; }
-    QLabel* LabelMain() const { return ui.LabelMain; }
-    QPushButton* ButtonOK() const { return ui.ButtonOK; }
-    QPlainTextEdit* MemoOut() const { return ui.MemoOut; }
+    QLineEdit* Editread() const;
+    QLabel* LabelMain() const;
+    QPushButton* ButtonOK() const;
+    QPlainTextEdit* MemoOut() const;
 
 private slots:
     void ButtonOKClick();
 
 private:
-    Ui::TFormMain ui;
+    // uic's class stays in this window's unit
+    const std::unique_ptr<Ui::TFormMain> ui;
 };
 
 // The check's state lives for the whole run, outside the window.

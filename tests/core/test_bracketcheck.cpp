@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,12 @@ TEST_P(BracketCheckCases, ClearsThenReportsPairsThenAtMostOneMessage) {
 
     CheckBrackets(check.text, stack, scanOk, output);
 
-    std::vector<std::string> expected{"clear"};
+    std::vector<std::u16string> expected{u"clear"};
     for (const std::u16string_view pair : check.pairs) {
-        expected.push_back("line " + EventRecorder::ToUtf8(pair));
+        expected.push_back(u"line " + std::u16string(pair));
     }
     if (!check.message.empty()) {
-        expected.push_back("message " + EventRecorder::ToUtf8(check.message));
+        expected.push_back(u"message " + std::u16string(check.message));
     }
     EXPECT_EQ(output.events, expected);
     EXPECT_EQ(scanOk, check.message.empty());
@@ -76,15 +77,65 @@ TEST(BracketCheck, EachCheckStartsAfreshAfterAStoppedOne) {
     for (int click = 0; click < 2; ++click) {
         output.events.clear();
         CheckBrackets(u"(a)", stack, scanOk, output);
-        EXPECT_EQ(output.events, (std::vector<std::string>{"clear", "line 1 - 3"}));
+        EXPECT_EQ(output.events, (std::vector<std::u16string>{u"clear", u"line 1 - 3"}));
         EXPECT_TRUE(scanOk);
     }
 }
 
+// The limit's edges, at a limit a test can reach: the characters up to it are
+// checked, the one after it is not examined, and positions count characters.
+struct LimitCase {
+    const char* name;
+    std::u16string_view text;
+    std::int32_t limit;
+    std::vector<std::u16string> events;
+};
+
+std::ostream& operator<<(std::ostream& out, const LimitCase& check) {
+    return out << check.name;
+}
+
+class BracketCheckLimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(BracketCheckLimit, StopsAfterTheLastCountedCharacter) {
+    const LimitCase& check = GetParam();
+    TIntStack stack{};
+    bool scanOk = true;
+    EventRecorder output;
+
+    CheckBrackets(check.text, stack, scanOk, output, check.limit);
+
+    EXPECT_EQ(output.events, check.events);
+    EXPECT_EQ(scanOk, !check.events.back().starts_with(u"message "));
+}
+
+const std::u16string TooLong = u"message " + std::u16string(MessageTextTooLong);
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, BracketCheckLimit,
+    testing::Values(
+        LimitCase{"AsLongAsTheLimit", u"(ab)", 4, {u"clear", u"line 1 - 4"}},
+        LimitCase{"OneBeyondIsNotExamined", u"(ab))", 4, {u"clear", u"line 1 - 4", TooLong}},
+        LimitCase{"LinesBeforeTheLimitStay", u"()()(", 3, {u"clear", u"line 1 - 2", TooLong}},
+        LimitCase{"ASurrogatePairIsOneCharacter", u"😀(😀)", 4, {u"clear", u"line 2 - 4"}},
+        LimitCase{"BeyondAfterSurrogatePairs", u"😀(😀))", 4, {u"clear", u"line 2 - 4", TooLong}},
+        LimitCase{"AStopBeforeTheLimitIsTheOnlyMessage",
+                  u"())",
+                  4,
+                  {u"clear", u"line 1 - 2", u"message " + std::u16string(MessageStackEmpty)}},
+        LimitCase{"ZeroExaminesNothing", u")", 0, {u"clear", TooLong}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 #ifdef HAVE_SPARSE_TEXT
-// A text one character longer than a position can count. Untouched pages of
-// an anonymous mapping all read as the one zero page, so this costs two pages.
+// A text one character longer than a position can count, at the real limit:
+// the last position counts without overflowing. Untouched pages of an
+// anonymous mapping all read as the one zero page, so this costs two pages,
+// but a scan of 2^31 characters: under the sanitizers a minute, for nothing
+// they would see that the edges above do not show.
 TEST(BracketCheck, TextLongerThanPositionsCanCountStopsWithAMessage) {
+#ifdef BRACKETPAIRS_SANITIZED
+    GTEST_SKIP() << "a minute under the sanitizers; the plain build runs it";
+#endif
     const std::size_t length = std::size_t{MaxPosition} + 1;
     const std::size_t bytes = length * sizeof(char16_t);
     void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
@@ -101,8 +152,7 @@ TEST(BracketCheck, TextLongerThanPositionsCanCountStopsWithAMessage) {
     CheckBrackets({units, length}, stack, scanOk, output);
     munmap(memory, bytes);
 
-    const std::vector<std::string> expected{"clear", "line 1 - 2147483647",
-                                            "message " + EventRecorder::ToUtf8(MessageTextTooLong)};
+    const std::vector<std::u16string> expected{u"clear", u"line 1 - 2147483647", TooLong};
     EXPECT_EQ(output.events, expected);
     EXPECT_FALSE(scanOk);
 }

@@ -29,14 +29,16 @@ TEST_P(Placement, MovesJustEnoughToLieInside) {
     EXPECT_EQ(placed.height, check.frame.height);
 }
 
-constexpr ScreenRect Stored{398, 245, 637, 387};
+// A frame of the window's size at its place; the rule takes any frame, so this
+// need not follow the stored layout, whose own place the window tests check.
+constexpr ScreenRect Frame{398, 245, 637, 387};
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, Placement,
     testing::Values(
-        PlacementCase{"JustLargeEnough", Stored, {0, 0, 1035, 632}, Stored},
-        PlacementCase{"LargeScreen", Stored, {0, 0, 1920, 1080}, Stored},
-        PlacementCase{"SmallScreen", Stored, {0, 0, 1024, 600}, {387, 213, 637, 387}},
+        PlacementCase{"JustLargeEnough", Frame, {0, 0, 1035, 632}, Frame},
+        PlacementCase{"LargeScreen", Frame, {0, 0, 1920, 1080}, Frame},
+        PlacementCase{"SmallScreen", Frame, {0, 0, 1024, 600}, {387, 213, 637, 387}},
         // 175 % on 1920 x 1080: the lower 66 pixels would be off the screen
         PlacementCase{
             "At168DpiOnFullHd", {697, 429, 1115, 677}, {0, 0, 1920, 1080}, {697, 403, 1115, 677}},

@@ -1,4 +1,6 @@
+#include "BracketCases.h"
 #include "MessageBoxCatcher.h"
+#include "StoredLayoutValues.h"
 #include "TFormMain.h"
 #include "UnexpectedBoxCloser.h"
 
@@ -15,21 +17,44 @@
 #include <QTextLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Types text key by key as a keyboard would, Cyrillic included, which
-// QTest::keyClicks takes only in Latin-1.
+// Types text key by key as a keyboard would, a character a key, Cyrillic and
+// characters outside the BMP included, which QTest::keyClicks takes only in
+// Latin-1.
 void Type(QWidget* widget, const QString& text) {
-    for (const QChar character : text) {
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character),
+    for (const char32_t character : text.toUcs4()) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString::fromUcs4(&character, 1),
                             Qt::NoModifier);
     }
+}
+
+QString FromUtf8(const std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString FromUtf16(const std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The stored layout's values of a control, as the form's one reader reads
+// them, or null when the form holds no control of that name.
+const StoredObject* Stored(const std::string_view name) {
+    const auto found = std::ranges::find(StoredControls, name, &StoredObject::name);
+    return found != StoredControls.end() ? &*found : nullptr;
+}
+
+QRect Geometry(const StoredObject& stored) {
+    return {stored.left, stored.top, stored.width, stored.height};
 }
 
 // Drops a connection whose slot captures locals when they go.
@@ -96,19 +121,23 @@ void TestFormMain::storedLayout_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("family");
     QTest::addColumn<int>("pixelSize");
 
-    QTest::newRow("label") << u"LabelMain"_s << QRect(208, 8, 256, 37) << u"Исходная строка:"_s
-                           << 32;
-    QTest::newRow("edit") << u"Editread"_s << QRect(8, 48, 609, 45) << QString() << 32;
-    QTest::newRow("button") << u"ButtonOK"_s << QRect(24, 104, 97, 49) << u"OK"_s << 24;
-    QTest::newRow("memo") << u"MemoOut"_s << QRect(144, 104, 473, 241) << QString() << 11;
+    for (const StoredObject& control : StoredControls) {
+        // a control with no font of its own draws with the window's
+        const StoredObject& font = control.fontFamily.empty() ? StoredWindow : control;
+        QTest::addRow("%s", std::string(control.kind).c_str())
+            << FromUtf8(control.name) << Geometry(control) << FromUtf8(control.text)
+            << FromUtf8(font.fontFamily) << font.fontPixels;
+    }
 }
 
 void TestFormMain::storedLayout() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
+    QFETCH(QString, family);
     QFETCH(int, pixelSize);
 
     auto* control = form->findChild<QWidget*>(name);
@@ -125,19 +154,22 @@ void TestFormMain::storedLayout() {
         QVERIFY(control->property("plainText").toString().isEmpty());
     }
     const QFont font = control->font();
-    QCOMPARE(font.family(), u"MS Sans Serif"_s);
+    QCOMPARE(font.family(), family);
     QCOMPARE(font.pixelSize(), pixelSize);
     QVERIFY(!font.bold() && !font.italic() && !font.underline() && !font.strikeOut());
 }
 
 void TestFormMain::window() {
-    QCOMPARE(form->objectName(), u"FormMain"_s);
-    QCOMPARE(form->windowTitle(), u"Стек"_s);
+    QCOMPARE(form->objectName(), FromUtf8(StoredWindow.name));
+    QCOMPARE(form->windowTitle(), FromUtf8(StoredWindow.text));
+    QVERIFY(!form->windowTitle().isEmpty());
     // the stored place and size are the frame's; the offscreen platform draws a
     // frame of its own, and the client area is what that leaves
-    QCOMPARE(form->frameGeometry(), QRect(398, 245, 637, 387));
-    QVERIFY(form->geometry().width() < 637 && form->geometry().height() < 387);
-    QCOMPARE(form->font().pixelSize(), 11);
+    QCOMPARE(form->frameGeometry(), Geometry(StoredWindow));
+    QVERIFY(form->geometry().width() < StoredWindow.width &&
+            form->geometry().height() < StoredWindow.height);
+    QCOMPARE(form->font().family(), FromUtf8(StoredWindow.fontFamily));
+    QCOMPARE(form->font().pixelSize(), StoredWindow.fontPixels);
     QCOMPARE(form->backgroundRole(), QPalette::Button);
     QVERIFY(form->autoFillBackground());
     QVERIFY(form->layout() == nullptr);
@@ -167,22 +199,34 @@ void TestFormMain::memoIsAPlainEditableWrappingBox() {
 
 void TestFormMain::accessibleNames() {
     // the edit is named by its label, its buddy
+    QCOMPARE(StoredBuddies.size(), std::size_t{1});
+    const auto [label, named] = StoredBuddies.front();
+    QCOMPARE(FromUtf8(named), form->Editread()->objectName());
     QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(form->Editread());
     QVERIFY(edit != nullptr);
-    QCOMPARE(edit->text(QAccessible::Name), u"Исходная строка:"_s);
+    const StoredObject* storedLabel = Stored(label);
+    QVERIFY(storedLabel != nullptr);
+    QCOMPARE(edit->text(QAccessible::Name), FromUtf8(storedLabel->text));
+    QVERIFY(!edit->text(QAccessible::Name).isEmpty());
+    const StoredObject* storedMemo = Stored(form->MemoOut()->objectName().toStdString());
+    QVERIFY(storedMemo != nullptr);
     QAccessibleInterface* memo = QAccessible::queryAccessibleInterface(form->MemoOut());
     QVERIFY(memo != nullptr);
-    QCOMPARE(memo->text(QAccessible::Name), u"Пары скобок"_s);
+    QCOMPARE(memo->text(QAccessible::Name), FromUtf8(storedMemo->accessibleName));
+    QVERIFY(!memo->text(QAccessible::Name).isEmpty());
 }
 
 void TestFormMain::tabOrderGoesRound() {
-    const QList<QWidget*> order{form->ButtonOK(), form->MemoOut(), form->Editread()};
-    for (QWidget* next : order) {
+    // from the first stop round to it again, then one back
+    QCOMPARE(StoredTabOrder.size(), std::size_t{3});
+    QCOMPARE(QApplication::focusWidget()->objectName(), FromUtf8(StoredTabOrder.front()));
+    for (std::size_t stop = 1; stop <= StoredTabOrder.size(); ++stop) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(QApplication::focusWidget()->objectName(),
+                 FromUtf8(StoredTabOrder[stop % StoredTabOrder.size()]));
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), form->MemoOut());
+    QCOMPARE(QApplication::focusWidget()->objectName(), FromUtf8(StoredTabOrder.back()));
 }
 
 void TestFormMain::enlargingLeavesControlsInPlace() {
@@ -204,14 +248,18 @@ void TestFormMain::checkTypedAndClicked_data() {
     QTest::addColumn<QString>("memo");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("nothing typed") << QString() << QString() << QString();
-    QTest::newRow("no brackets") << u" "_s << QString() << QString();
-    QTest::newRow("nested") << u"(()())"_s << u"2 - 3\n4 - 5\n1 - 6"_s << QString();
-    QTest::newRow("cyrillic") << u"Стек(пуст)"_s << u"5 - 10"_s << QString();
-    QTest::newRow("unclosed") << u"a(b)c(("_s << u"2 - 4"_s << QString();
-    QTest::newRow("empty stack") << u")("_s << QString() << u"Стек пуст!"_s;
-    QTest::newRow("lines before the stop") << u"())("_s << u"1 - 2"_s << u"Стек пуст!"_s;
-    QTest::newRow("full stack") << u"(((((((((((("_s << QString() << u"Стек полон!"_s;
+    // the cases that show the window's wiring, and the empty line: nothing
+    // typed still clears the memo
+    for (const BracketCase& check : AllBracketCases()) {
+        if (check.wiring || check.text.empty()) {
+            QStringList pairs;
+            for (const std::u16string_view pair : check.pairs) {
+                pairs << FromUtf16(pair);
+            }
+            QTest::addRow("%s", std::string(check.name).c_str())
+                << FromUtf16(check.text) << pairs.join(u'\n') << FromUtf16(check.message);
+        }
+    }
 }
 
 void TestFormMain::checkTypedAndClicked() {
@@ -286,10 +334,13 @@ void TestFormMain::messageBoxOnTheWindowsScreen_data() {
     QTest::addColumn<QPoint>("framePosition");
     QTest::addColumn<int>("screen");
 
-    // the screens meet at x = 1280; the window's frame is 637 wide
+    // the screens meet at x = 1280
+    const int halfWidth = StoredWindow.width / 2;
     QTest::newRow("inside the second") << QPoint(1380, 100) << 1;
-    QTest::newRow("corner on the first, centre on the second") << QPoint(1100, 100) << 1;
-    QTest::newRow("centre on the first, right edge on the second") << QPoint(900, 100) << 0;
+    QTest::newRow("corner on the first, centre on the second")
+        << QPoint(1280 - halfWidth + 20, 100) << 1;
+    QTest::newRow("centre on the first, right edge on the second")
+        << QPoint(1280 - halfWidth - 20, 100) << 0;
 }
 
 void TestFormMain::messageBoxOnTheWindowsScreen() {
