@@ -1,6 +1,7 @@
 // The Windows window in-process: its layout, checks clicked with BM_CLICK and
 // driven with real keys through SendInput, and its message box.
 #include "BracketCheck.h"
+#include "MessageLoop.h"
 #include "StoredLayout.h"
 #include "TFormMain.h"
 #include "TestSettings.h"
