@@ -2,6 +2,7 @@
 // would: it opens its window at its stored place, pairs the brackets of a
 // line, shows its message box, and ends with exit code 0 when closed.
 #include "Screenshot.h"
+#include "StoredForm.h"
 #include "TFormMain.h"
 #include "TestSettings.h"
 #include "VersionInfo.h"
@@ -112,10 +113,10 @@ TEST(Win32Program, ChecksShowsItsBoxAndEndsWithExitCode0) {
     GetWindowRect(window, &frame);
     const std::vector<int> place = Numbers(Setting(L"EXPECTED_FRAME_PLACE", L""));
     ASSERT_TRUE(place.empty() || place.size() == 2) << "EXPECTED_FRAME_PLACE is left,top";
-    EXPECT_EQ(frame.left, place.empty() ? Scaled(398) : place[0]);
-    EXPECT_EQ(frame.top, place.empty() ? Scaled(245) : place[1]);
-    EXPECT_EQ(frame.right - frame.left, Scaled(637));
-    EXPECT_EQ(frame.bottom - frame.top, Scaled(387));
+    EXPECT_EQ(frame.left, place.empty() ? Scaled(StoredWindow.left) : place[0]);
+    EXPECT_EQ(frame.top, place.empty() ? Scaled(StoredWindow.top) : place[1]);
+    EXPECT_EQ(frame.right - frame.left, Scaled(StoredWindow.width));
+    EXPECT_EQ(frame.bottom - frame.top, Scaled(StoredWindow.height));
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor));
