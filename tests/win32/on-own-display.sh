@@ -15,6 +15,7 @@ area=$3
 shift 3
 run=$(mktemp -d "$source.run-XXXXXX")
 xvfb=
+# shellcheck disable=SC2317 # run by the trap
 finish() {
     if [ -d "$run/prefix" ]; then
         WINEPREFIX="$run/prefix" wineserver -k 2>/dev/null || true
