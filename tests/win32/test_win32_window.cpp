@@ -2,6 +2,7 @@
 // driven with real keys through SendInput, and its message box.
 #include "BracketCases.h"
 #include "BracketCheck.h"
+#include "ExpectedMemo.h"
 #include "MessageLoop.h"
 #include "StoredForm.h"
 #include "StoredLayout.h"
@@ -341,15 +342,6 @@ TEST_F(Win32Window, EditsTakeAnyLengthAndTheMemoWrapsWithoutScrollBars) {
     EXPECT_EQ(GetWindowLongW(form.ButtonOK, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
 }
 
-// The memo's text for the check's pairs: one line each.
-std::u16string MemoOf(const BracketCase& check) {
-    std::u16string memo;
-    for (const std::u16string_view pair : check.pairs) {
-        memo += (memo.empty() ? u"" : u"\r\n") + std::u16string(pair);
-    }
-    return memo;
-}
-
 class Win32Checks : public Win32Window, public testing::WithParamInterface<BracketCase> {};
 
 // The typed text goes to the check whole, the memo is cleared and filled with
@@ -358,13 +350,13 @@ TEST_P(Win32Checks, ClickedCheckFillsTheMemo) {
     const BracketCase& check = GetParam();
     SetText(form.MemoOut, u"left from before");
     Check(std::u16string(check.text));
-    EXPECT_EQ(WindowText(form.MemoOut), MemoOf(check));
+    EXPECT_EQ(WindowText(form.MemoOut), ExpectedMemo(check));
     if (check.message.empty()) {
         EXPECT_TRUE(boxes.empty());
     } else {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, Narrow(std::u16string(check.message)));
-        EXPECT_EQ(boxes[0].memoWhileOpen, Narrow(MemoOf(check)));
+        EXPECT_EQ(boxes[0].memoWhileOpen, Narrow(ExpectedMemo(check)));
     }
 }
 
