@@ -2,11 +2,9 @@
 
 #include "BracketCheck.h"
 #include "MemoOutput.h"
-#include "ScreenPlacement.h"
-#include "SharpFont.h"
+#include "Placement.h"
 #include "WindowText.h"
 
-#include <algorithm>
 #include <utility>
 
 TIntStack BracketStack{};
@@ -16,88 +14,6 @@ TFormMain* FormMain = nullptr;
 namespace {
 
 constexpr wchar_t WindowClass[] = L"TFormMain";
-
-struct ControlKind {
-    const wchar_t* layoutKind;
-    const wchar_t* windowClass;
-    DWORD style;
-    DWORD extendedStyle;
-    int id;
-};
-
-// Both edits take any length (EM_SETLIMITTEXT 0, below); the memo wraps at its
-// width, takes Enter as a new line, and has no scroll bars.
-constexpr ControlKind Kinds[] = {
-    {L"edit", L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
-     TFormMain::EditreadId},
-    {L"label", L"STATIC", SS_LEFT | SS_NOPREFIX, 0, -1},
-    {L"button", L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, TFormMain::ButtonOKId},
-    {L"memo", L"EDIT", WS_TABSTOP | ES_LEFT | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
-     WS_EX_CLIENTEDGE, TFormMain::MemoOutId},
-};
-
-const ControlKind* KindOf(const std::wstring& layoutKind) {
-    for (const ControlKind& kind : Kinds) {
-        if (layoutKind == kind.layoutKind) {
-            return &kind;
-        }
-    }
-    return nullptr;
-}
-
-// A multi-line edit asks for every key, Tab included; the memo hands Tab on to
-// the dialog keys so that the focus moves out of it.
-LRESULT CALLBACK MemoProc(const HWND memo, const UINT message, const WPARAM wParam,
-                          const LPARAM lParam) {
-    const auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(memo, GWLP_USERDATA));
-    LRESULT result = CallWindowProcW(original, memo, message, wParam, lParam);
-    if (message == WM_GETDLGCODE) {
-        const auto* key = reinterpret_cast<const MSG*>(lParam);
-        if (key != nullptr && key->wParam == VK_TAB &&
-            (key->message == WM_KEYDOWN || key->message == WM_CHAR)) {
-            result &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
-        } else {
-            result &= ~DLGC_WANTTAB;
-        }
-    }
-    return result;
-}
-
-// The scaled frame, moved where it would leave the work area of the monitor
-// it is on: on a small screen or at a large scaling the stored place may be
-// partly off the screen or under the task bar.
-ScreenRect OnItsWorkArea(const ObjectLayout& scaled) {
-    const RECT wanted{scaled.left, scaled.top, scaled.left + scaled.width,
-                      scaled.top + scaled.height};
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    const ScreenRect frame{scaled.left, scaled.top, scaled.width, scaled.height};
-    if (!GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &monitor)) {
-        return frame;
-    }
-    const RECT& work = monitor.rcWork;
-    return KeepOnWorkArea(frame,
-                          {work.left, work.top, work.right - work.left, work.bottom - work.top});
-}
-
-// A label shows its whole text: it grows when the font is wider than the one
-// the layout was drawn with.
-void FitLabelToText(const HWND label, const HFONT font) {
-    const std::u16string text = WindowText(label);
-    HDC context = GetDC(label);
-    const HGDIOBJ previous = SelectObject(context, font);
-    SIZE extent{};
-    GetTextExtentPoint32W(context, Wide(text), static_cast<int>(text.size()), &extent);
-    SelectObject(context, previous);
-    ReleaseDC(label, context);
-    RECT bounds{};
-    GetClientRect(label, &bounds);
-    if (extent.cx > bounds.right || extent.cy > bounds.bottom) {
-        SetWindowPos(label, nullptr, 0, 0, std::max<LONG>(extent.cx, bounds.right),
-                     std::max<LONG>(extent.cy, bounds.bottom),
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-}
 
 } // namespace
 
@@ -151,30 +67,24 @@ bool TFormMain::Create(const HINSTANCE instance, const FormLayout& storedLayout,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 
     for (const ObjectLayout& control : layout.controls) {
-        const ControlKind* kind = KindOf(control.kind);
         HWND* member = Control(control.name);
-        if (kind == nullptr || member == nullptr) {
+        if (member == nullptr) {
             return false;
         }
-        *member = CreateWindowExW(kind->extendedStyle, kind->windowClass, control.text.c_str(),
-                                  WS_CHILD | WS_VISIBLE | kind->style, 0, 0, 0, 0, window,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kind->id)), instance,
-                                  nullptr);
+        *member = CreateControl(control, window, instance);
         if (*member == nullptr) {
             return false;
         }
-        if (kind->windowClass == std::wstring_view(L"EDIT")) {
-            SendMessageW(*member, EM_SETLIMITTEXT, 0, 0);
-        }
     }
+    const auto find = [this](const std::wstring_view name) {
+        const HWND* member = Control(name);
+        return member != nullptr ? *member : nullptr;
+    };
     if (Editread == nullptr || LabelMain == nullptr || ButtonOK == nullptr || MemoOut == nullptr ||
-        !StackChildren()) {
+        !StackInTabOrder(layout, find)) {
         return false;
     }
     LayOutControls(dpi);
-    SetWindowLongPtrW(
-        MemoOut, GWLP_USERDATA,
-        SetWindowLongPtrW(MemoOut, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MemoProc)));
 
     focused = Editread;
     ShowWindow(window, show);
@@ -182,46 +92,10 @@ bool TFormMain::Create(const HINSTANCE instance, const FormLayout& storedLayout,
     return true;
 }
 
-bool TFormMain::StackChildren() {
-    HWND previous = HWND_TOP;
-    const auto stack = [&](const std::wstring& name) {
-        HWND* control = Control(name);
-        if (control == nullptr) {
-            return false;
-        }
-        SetWindowPos(*control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        previous = *control;
-        return true;
-    };
-    for (const std::wstring& name : layout.tabOrder) {
-        for (const Buddy& buddy : layout.buddies) {
-            if (buddy.control == name && !stack(buddy.label)) {
-                return false;
-            }
-        }
-        if (!stack(name)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void TFormMain::LayOutControls(const UINT newDpi) {
     dpi = newDpi;
-    std::vector<OwnedFont> newFonts;
-    std::vector<std::pair<std::wstring, InstalledFaces>> families; // each looked up once
-    const auto sharpFont = [&](const ObjectLayout& object) {
-        auto known = std::ranges::find(families, object.fontFamily,
-                                       &std::pair<std::wstring, InstalledFaces>::first);
-        if (known == families.end()) {
-            known =
-                families.insert(families.end(), {object.fontFamily, FacesOf(object.fontFamily)});
-        }
-        return newFonts
-            .emplace_back(CreateSharpFont(object.fontFamily, object.fontPixels, known->second))
-            .get();
-    };
-    const HFONT windowFont = sharpFont(layout.window.ScaledTo(dpi));
+    FontSet newFonts;
+    const HFONT windowFont = newFonts.Make(layout.window.ScaledTo(dpi));
     for (const ObjectLayout& stored : layout.controls) {
         const ObjectLayout control = stored.ScaledTo(dpi);
         const HWND* member = Control(control.name);
@@ -231,7 +105,7 @@ void TFormMain::LayOutControls(const UINT newDpi) {
         const HWND handle = *member;
         SetWindowPos(handle, nullptr, control.left, control.top, control.width, control.height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        const HFONT font = control.fontFamily.empty() ? windowFont : sharpFont(control);
+        const HFONT font = control.fontFamily.empty() ? windowFont : newFonts.Make(control);
         SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         if (handle == LabelMain) {
             FitLabelToText(handle, font);
@@ -283,7 +157,7 @@ LRESULT TFormMain::OnMessage(const UINT message, const WPARAM wParam, const LPAR
         HandleDpiChange(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(fonts.empty() ? nullptr : fonts.front().get());
+        return reinterpret_cast<LRESULT>(fonts.First());
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             if (const HWND now = GetFocus(); now != nullptr && IsChild(window, now)) {
@@ -307,19 +181,4 @@ LRESULT TFormMain::OnMessage(const UINT message, const WPARAM wParam, const LPAR
         break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
-}
-
-void DispatchWithDialogKeys(const HWND dialog, MSG& message) {
-    if (dialog == nullptr || !IsDialogMessageW(dialog, &message)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
-int RunMessageLoop(const HWND dialog) {
-    MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        DispatchWithDialogKeys(dialog, message);
-    }
-    return static_cast<int>(message.wParam);
 }

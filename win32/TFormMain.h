@@ -1,15 +1,14 @@
 #pragma once
 
+#include "Controls.h"
 #include "Dpi.h"
+#include "FontSet.h"
 #include "StoredLayout.h"
 #include "UnitStack.h"
 
 #include <windows.h>
 
-#include <memory>
 #include <string_view>
-#include <type_traits>
-#include <vector>
 
 // The main window on the Windows API: its controls made from the stored
 // layout, and OK bound to the bracket check.
@@ -34,11 +33,9 @@ public:
 
     void ButtonOKClick();
 
-    // Control identifiers; none is IDOK or IDCANCEL, which the dialog keys
-    // Enter and Esc send to the window and which it ignores.
-    static constexpr int EditreadId = 100;
-    static constexpr int ButtonOKId = 101;
-    static constexpr int MemoOutId = 102;
+    static constexpr int EditreadId = ControlId::Editread;
+    static constexpr int ButtonOKId = ControlId::ButtonOK;
+    static constexpr int MemoOutId = ControlId::MemoOut;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
@@ -49,29 +46,15 @@ private:
     // Places the controls and makes their fonts for dpi, always from the stored
     // layout, so that nothing drifts over many changes.
     void LayOutControls(UINT newDpi);
-    // Stacks the children in tab order, each label just before the control it
-    // names, as both the dialog keys and screen readers read that order.
-    bool StackChildren();
     // The member that holds the layout's control of that name, or nullptr.
     HWND* Control(std::wstring_view name);
 
-    struct FontDeleter {
-        void operator()(HFONT font) const { DeleteObject(font); }
-    };
-    using OwnedFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
-
     HWND window = nullptr;
-    HWND focused = nullptr;       // the control to give the focus back to
-    FormLayout layout;            // as stored, for 96 DPI
-    UINT dpi = LayoutDpi;         // what the controls are laid out for
-    std::vector<OwnedFont> fonts; // the window's own first
+    HWND focused = nullptr; // the control to give the focus back to
+    FormLayout layout;      // as stored, for 96 DPI
+    UINT dpi = LayoutDpi;   // what the controls are laid out for
+    FontSet fonts;          // the window's own first
 };
-
-// Runs the message loop with the dialog keys (Tab, Enter, Space, Esc) of the
-// window until it is closed; returns the exit code.
-int RunMessageLoop(HWND dialog);
-// Handles one message as the loop does.
-void DispatchWithDialogKeys(HWND dialog, MSG& message);
 
 // The check's state lives for the whole run, outside the window.
 extern TIntStack BracketStack;

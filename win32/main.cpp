@@ -1,3 +1,4 @@
+#include "MessageLoop.h"
 #include "StoredLayout.h"
 #include "TFormMain.h"
 

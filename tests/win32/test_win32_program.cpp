@@ -1,7 +1,9 @@
 // The built bracketpairs.exe as its own process, driven from outside as a user
 // would: it opens its window at its stored place, pairs the brackets of a
 // line, shows its message box, and ends with exit code 0 when closed.
+#include "ExpectedMemo.h"
 #include "Screenshot.h"
+#include "StoredForm.h"
 #include "TFormMain.h"
 #include "TestSettings.h"
 #include "VersionInfo.h"
@@ -112,10 +114,10 @@ TEST(Win32Program, ChecksShowsItsBoxAndEndsWithExitCode0) {
     GetWindowRect(window, &frame);
     const std::vector<int> place = Numbers(Setting(L"EXPECTED_FRAME_PLACE", L""));
     ASSERT_TRUE(place.empty() || place.size() == 2) << "EXPECTED_FRAME_PLACE is left,top";
-    EXPECT_EQ(frame.left, place.empty() ? Scaled(398) : place[0]);
-    EXPECT_EQ(frame.top, place.empty() ? Scaled(245) : place[1]);
-    EXPECT_EQ(frame.right - frame.left, Scaled(637));
-    EXPECT_EQ(frame.bottom - frame.top, Scaled(387));
+    EXPECT_EQ(frame.left, place.empty() ? Scaled(StoredWindow.left) : place[0]);
+    EXPECT_EQ(frame.top, place.empty() ? Scaled(StoredWindow.top) : place[1]);
+    EXPECT_EQ(frame.right - frame.left, Scaled(StoredWindow.width));
+    EXPECT_EQ(frame.bottom - frame.top, Scaled(StoredWindow.height));
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor));
@@ -141,29 +143,33 @@ TEST(Win32Program, ChecksShowsItsBoxAndEndsWithExitCode0) {
         EXPECT_TRUE(WhollyInside(InClient(control), client))
             << "control " << GetDlgCtrlID(control) << " is not wholly in the window";
     }
-    Type(edit, u"a(b)c((d)");
-    SendMessageW(button, BM_CLICK, 0, 0);
-    EXPECT_EQ(TextOf(memo), u"2 - 4\r\n7 - 9");
+    for (const BracketCase& check : WiringBracketCases()) {
+        SCOPED_TRACE(check.name);
+        Type(edit, std::u16string(check.text));
+        if (check.message.empty()) {
+            SendMessageW(button, BM_CLICK, 0, 0);
+            EXPECT_EQ(TextOf(memo), ExpectedMemo(check));
+            continue;
+        }
+        // posted, since the click does not return while its box is open
+        PostMessageW(button, BM_CLICK, 0, 0);
+        const HWND box = WaitForWindow(started.dwProcessId, L"#32770");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), check.message);
+        EXPECT_EQ(TextOf(box), u"bracketpairs");
+        EXPECT_FALSE(IsWindowEnabled(window));
+        EXPECT_EQ(TextOf(memo), ExpectedMemo(check)) << "the lines before the stop";
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        for (int tries = 0; tries < 250 && IsWindow(box); ++tries) {
+            Sleep(20);
+        }
+        EXPECT_FALSE(IsWindow(box));
+        EXPECT_TRUE(IsWindowEnabled(window));
+    }
     UpdateWindow(window);
     const std::wstring screenshot = Setting(L"SCREENSHOT_DIR", L".") + L"\\win32-program-" +
                                     std::to_wstring(ExpectedDpi()) + L"dpi.bmp";
     EXPECT_TRUE(SaveScreenshot(window, screenshot));
-
-    // posted, since the click does not return while its box is open
-    Type(edit, u")");
-    PostMessageW(button, BM_CLICK, 0, 0);
-    const HWND box = WaitForWindow(started.dwProcessId, L"#32770");
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), u"Стек пуст!");
-    EXPECT_EQ(TextOf(box), u"bracketpairs");
-    EXPECT_FALSE(IsWindowEnabled(window));
-    EXPECT_EQ(TextOf(memo), u"");
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-    for (int tries = 0; tries < 250 && IsWindow(box); ++tries) {
-        Sleep(20);
-    }
-    EXPECT_FALSE(IsWindow(box));
-    EXPECT_TRUE(IsWindowEnabled(window));
 
     PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_EQ(WaitForSingleObject(started.hProcess, 20'000), WAIT_OBJECT_0);

@@ -1,6 +1,10 @@
 // The Windows window in-process: its layout, checks clicked with BM_CLICK and
 // driven with real keys through SendInput, and its message box.
+#include "BracketCases.h"
 #include "BracketCheck.h"
+#include "ExpectedMemo.h"
+#include "MessageLoop.h"
+#include "StoredForm.h"
 #include "StoredLayout.h"
 #include "TFormMain.h"
 #include "TestSettings.h"
@@ -115,7 +119,7 @@ protected:
         Pump();
     }
 
-    void Check(const char16_t* text) {
+    void Check(const std::u16string& text) {
         SetText(form.Editread, text);
         SendMessageW(form.ButtonOK, BM_CLICK, 0, 0);
         Pump();
@@ -127,54 +131,62 @@ protected:
     HHOOK hook = nullptr;
 };
 
-struct ControlCase {
-    const char* name;
+// The form's controls by their names in the layout.
+struct NamedControl {
+    std::string_view name;
     HWND TFormMain::*control;
-    RECT place; // in the client area, at 96 DPI
-    const char* text;
-    int fontPixels; // 0: the window's font, 11
 };
 
-constexpr ControlCase StoredControls[] = {
-    {"Editread", &TFormMain::Editread, {8, 48, 617, 93}, "", 32},
-    {"LabelMain", &TFormMain::LabelMain, {208, 8, 464, 45}, "Исходная строка:", 32},
-    {"ButtonOK", &TFormMain::ButtonOK, {24, 104, 121, 153}, "OK", 24},
-    {"MemoOut", &TFormMain::MemoOut, {144, 104, 617, 345}, "", 0},
-};
+constexpr NamedControl Members[] = {{"Editread", &TFormMain::Editread},
+                                    {"LabelMain", &TFormMain::LabelMain},
+                                    {"ButtonOK", &TFormMain::ButtonOK},
+                                    {"MemoOut", &TFormMain::MemoOut}};
+
+HWND ControlNamed(const TFormMain& form, const std::string_view name) {
+    const auto* member = std::ranges::find(Members, name, &NamedControl::name);
+    return member != std::end(Members) ? form.*(member->control) : nullptr;
+}
 
 // Every text the program shows, which every font of it must draw: the edit
 // and the memo show whatever is typed, so each control's font is held to all.
 constexpr const char16_t* ProgramTexts = u"Исходная строка: Стек OK Стек полон! Стек пуст!";
 
-int CALLBACK NoteBitmapHeight(const LOGFONTW*, const TEXTMETRICW* metrics, const DWORD type,
-                              const LPARAM data) {
-    if ((type & RASTER_FONTTYPE) != 0) {
-        reinterpret_cast<std::vector<int>*>(data)->push_back(metrics->tmHeight -
-                                                             metrics->tmInternalLeading);
+constexpr std::string_view BitmapFace = "MS Sans Serif";
+constexpr std::string_view OutlineFace = "Microsoft Sans Serif";
+
+// The face each font must ask for, as a user wants it: MS Sans Serif where a
+// Cyrillic bitmap of it has just the character height, as a Russian Windows
+// draws its dialogs, else its outline twin, since a bitmap at another height
+// is stretched. The tested prefixes hold MS Sans Serif's Cyrillic bitmaps at
+// 11, 13 and 16 px under the 96 DPI prefix (sserife.fon) and at 13 and 16 px
+// under the others (sseriff.fon). The window's font, 11 px stored, is 11 px
+// only at 96 DPI (17, 19 and 22 px at 144, 168 and 192); the controls' own
+// fonts, 24 and 32 px stored, are larger than every bitmap.
+struct FaceCase {
+    UINT prefixDpi; // the DPI the Wine prefix was made with
+    UINT dpi;       // the one the window is laid out for
+    std::string_view windowFace;
+    std::string_view ownFace; // of the controls with a font of their own
+};
+
+constexpr FaceCase Faces[] = {
+    {96, 96, BitmapFace, OutlineFace},    {96, 144, OutlineFace, OutlineFace},
+    {96, 192, OutlineFace, OutlineFace},  {144, 96, OutlineFace, OutlineFace},
+    {144, 144, OutlineFace, OutlineFace}, {144, 192, OutlineFace, OutlineFace},
+    {168, 96, OutlineFace, OutlineFace},  {168, 144, OutlineFace, OutlineFace},
+    {168, 168, OutlineFace, OutlineFace}, {168, 192, OutlineFace, OutlineFace},
+    {192, 96, OutlineFace, OutlineFace},  {192, 144, OutlineFace, OutlineFace},
+    {192, 192, OutlineFace, OutlineFace},
+};
+
+std::string ExpectedFace(const StoredObject& control, const UINT dpi) {
+    for (const FaceCase& known : Faces) {
+        if (known.prefixDpi == ExpectedDpi() && known.dpi == dpi) {
+            return std::string(control.fontPixels == 0 ? known.windowFace : known.ownFace);
+        }
     }
-    return 1;
-}
-
-// The character heights (cell less internal leading) of the Cyrillic bitmap
-// faces this system has of MS Sans Serif, listed here on their own.
-std::vector<int> CyrillicBitmapHeights() {
-    std::vector<int> heights;
-    LOGFONTW wanted{};
-    wanted.lfCharSet = RUSSIAN_CHARSET;
-    wcscpy(wanted.lfFaceName, L"MS Sans Serif");
-    const HDC screen = GetDC(nullptr);
-    EnumFontFamiliesExW(screen, &wanted, &NoteBitmapHeight, reinterpret_cast<LPARAM>(&heights), 0);
-    ReleaseDC(nullptr, screen);
-    return heights;
-}
-
-// The face a control must ask for: the stored one where a Cyrillic bitmap has
-// just its character height, else the outline twin.
-std::wstring_view ExpectedFace(const ControlCase& control, const UINT dpi) {
-    static const std::vector<int> bitmaps = CyrillicBitmapHeights();
-    const int pixels = Scaled(control.fontPixels ? control.fontPixels : 11, dpi);
-    const bool bitmap = std::find(bitmaps.begin(), bitmaps.end(), pixels) != bitmaps.end();
-    return bitmap ? L"MS Sans Serif" : L"Microsoft Sans Serif";
+    return "no face known for a " + std::to_string(ExpectedDpi()) + " DPI prefix at " +
+           std::to_string(dpi) + " DPI";
 }
 
 // The characters of text that font has no glyph for, as UTF-8.
@@ -208,23 +220,24 @@ void ExpectLayoutAt(const TFormMain& form, const UINT dpi, const int slack) {
     };
     RECT frame{};
     GetWindowRect(form.Handle(), &frame);
-    EXPECT_PRED2(withinSlack, frame.left, Scaled(398, dpi));
-    EXPECT_PRED2(withinSlack, frame.top, Scaled(245, dpi));
-    EXPECT_PRED2(withinSlack, frame.right - frame.left, Scaled(637, dpi));
-    EXPECT_PRED2(withinSlack, frame.bottom - frame.top, Scaled(387, dpi));
-    EXPECT_EQ(TextOf(form.Handle()), "Стек");
+    EXPECT_PRED2(withinSlack, frame.left, Scaled(StoredWindow.left, dpi));
+    EXPECT_PRED2(withinSlack, frame.top, Scaled(StoredWindow.top, dpi));
+    EXPECT_PRED2(withinSlack, frame.right - frame.left, Scaled(StoredWindow.width, dpi));
+    EXPECT_PRED2(withinSlack, frame.bottom - frame.top, Scaled(StoredWindow.height, dpi));
+    EXPECT_EQ(TextOf(form.Handle()), StoredWindow.text);
     RECT client{};
     GetClientRect(form.Handle(), &client);
 
     const auto windowFont = reinterpret_cast<HFONT>(SendMessageW(form.Handle(), WM_GETFONT, 0, 0));
-    for (const ControlCase& expected : StoredControls) {
+    for (const StoredObject& expected : StoredControls) {
         SCOPED_TRACE(expected.name);
-        const HWND control = form.*expected.control;
+        const HWND control = ControlNamed(form, expected.name);
+        ASSERT_NE(control, nullptr) << "the form has no such control";
         const RECT place = InClient(control);
-        EXPECT_PRED2(withinSlack, place.left, Scaled(expected.place.left, dpi));
-        EXPECT_PRED2(withinSlack, place.top, Scaled(expected.place.top, dpi));
-        const int width = Scaled(expected.place.right - expected.place.left, dpi);
-        const int height = Scaled(expected.place.bottom - expected.place.top, dpi);
+        EXPECT_PRED2(withinSlack, place.left, Scaled(expected.left, dpi));
+        EXPECT_PRED2(withinSlack, place.top, Scaled(expected.top, dpi));
+        const int width = Scaled(expected.width, dpi);
+        const int height = Scaled(expected.height, dpi);
         if (control == form.LabelMain) { // grows to show its whole text, never shrinks
             EXPECT_GE(place.right - place.left, width - slack);
             EXPECT_GE(place.bottom - place.top, height - slack);
@@ -242,8 +255,9 @@ void ExpectLayoutAt(const TFormMain& form, const UINT dpi, const int slack) {
         const std::wstring_view face = description.lfFaceName;
         EXPECT_EQ(description.lfWeight, FW_NORMAL);
         EXPECT_FALSE(description.lfItalic || description.lfUnderline || description.lfStrikeOut);
-        EXPECT_PRED2(withinSlack, -description.lfHeight,
-                     Scaled(expected.fontPixels ? expected.fontPixels : 11, dpi));
+        EXPECT_PRED2(
+            withinSlack, -description.lfHeight,
+            Scaled(expected.fontPixels ? expected.fontPixels : StoredWindow.fontPixels, dpi));
         if (expected.fontPixels == 0) {
             EXPECT_EQ(font, windowFont);
         }
@@ -258,14 +272,14 @@ void ExpectLayoutAt(const TFormMain& form, const UINT dpi, const int slack) {
         GetTextExtentPoint32W(context, Wide(text), static_cast<int>(text.size()), &extent);
         SelectObject(context, previous);
         ReleaseDC(control, context);
-        EXPECT_EQ(Ascii(face), Ascii(ExpectedFace(expected, dpi)))
+        EXPECT_EQ(Ascii(face), ExpectedFace(expected, dpi))
             << "at character height " << -description.lfHeight;
         EXPECT_EQ(MissingGlyphs(control, font, ProgramTexts), "") << "letters it cannot draw";
         if ((metrics.tmPitchAndFamily & (TMPF_TRUETYPE | TMPF_VECTOR)) == 0) {
             EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, -description.lfHeight)
                 << "a bitmap font stretched";
         } else {
-            EXPECT_EQ(Ascii(face), "Microsoft Sans Serif") << "a bitmap face was asked for";
+            EXPECT_EQ(Ascii(face), OutlineFace) << "a bitmap face was asked for";
         }
         if (control == form.LabelMain) {
             RECT shown{};
@@ -278,8 +292,10 @@ void ExpectLayoutAt(const TFormMain& form, const UINT dpi, const int slack) {
 
 // The frame Windows suggests with WM_DPICHANGED: the stored one at the new DPI.
 RECT SuggestedFrame(const UINT dpi) {
-    return {Scaled(398, dpi), Scaled(245, dpi), Scaled(398, dpi) + Scaled(637, dpi),
-            Scaled(245, dpi) + Scaled(387, dpi)};
+    const int left = Scaled(StoredWindow.left, dpi);
+    const int top = Scaled(StoredWindow.top, dpi);
+    return {left, top, left + Scaled(StoredWindow.width, dpi),
+            top + Scaled(StoredWindow.height, dpi)};
 }
 
 TEST_F(Win32Window, ShowsTheStoredLayoutScaledToTheDisplay) {
@@ -288,9 +304,6 @@ TEST_F(Win32Window, ShowsTheStoredLayoutScaledToTheDisplay) {
     ASSERT_EQ(GetDeviceCaps(screen, LOGPIXELSY), static_cast<int>(dpi)) << "the prefix's DPI";
     ReleaseDC(nullptr, screen);
     EXPECT_EQ(form.Dpi(), dpi);
-    if (dpi == 96) { // the memo's 11 px text has a bitmap face of just its height here
-        EXPECT_EQ(Ascii(ExpectedFace(StoredControls[3], dpi)), "MS Sans Serif");
-    }
     ExpectLayoutAt(form, dpi, 1);
 }
 
@@ -329,37 +342,28 @@ TEST_F(Win32Window, EditsTakeAnyLengthAndTheMemoWrapsWithoutScrollBars) {
     EXPECT_EQ(GetWindowLongW(form.ButtonOK, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
 }
 
-struct CheckCase {
-    const char* name;
-    const char16_t* text;
-    const char* memo;
-    const char* message; // nullptr: none
-};
+class Win32Checks : public Win32Window, public testing::WithParamInterface<BracketCase> {};
 
-class Win32Checks : public Win32Window, public testing::WithParamInterface<CheckCase> {};
-
+// The typed text goes to the check whole, the memo is cleared and filled with
+// its pairs, and a stop shows its box over the lines found before it.
 TEST_P(Win32Checks, ClickedCheckFillsTheMemo) {
-    const CheckCase& check = GetParam();
+    const BracketCase& check = GetParam();
     SetText(form.MemoOut, u"left from before");
-    Check(check.text);
-    EXPECT_EQ(TextOf(form.MemoOut), check.memo);
-    if (check.message == nullptr) {
+    Check(std::u16string(check.text));
+    EXPECT_EQ(WindowText(form.MemoOut), ExpectedMemo(check));
+    if (check.message.empty()) {
         EXPECT_TRUE(boxes.empty());
     } else {
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, check.message);
-        EXPECT_EQ(boxes[0].memoWhileOpen, check.memo);
+        EXPECT_EQ(boxes[0].text, Narrow(std::u16string(check.message)));
+        EXPECT_EQ(boxes[0].memoWhileOpen, Narrow(ExpectedMemo(check)));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, Win32Checks,
-                         testing::Values(CheckCase{"NothingTyped", u"", "", nullptr},
-                                         CheckCase{"Nested", u"(()())", "2 - 3\r\n4 - 5\r\n1 - 6",
-                                                   nullptr},
-                                         CheckCase{"Cyrillic", u"Стек(пуст)", "5 - 10", nullptr},
-                                         CheckCase{"EmptyStack", u"())(", "1 - 2", "Стек пуст!"},
-                                         CheckCase{"FullStack", u"(((((((((((", "", "Стек полон!"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, Win32Checks, testing::ValuesIn(WiringBracketCases()),
+                         [](const testing::TestParamInfo<BracketCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Win32Window, MessageBoxIsPlainTitledWithTheProgramAndModal) {
     Check(u")");
