@@ -64,9 +64,9 @@ fi
 
 packages=("${build_packages[@]}" "${qt_packages[@]}")
 if [ -n "${WAYLAND_DISPLAY:-}" ] && [ -z "${DISPLAY:-}" ]; then
-    # a Wayland session without Xwayland: only Qt's Wayland platform can show the window there
+    # a Wayland session without Xwayland: only Qt's Wayland platform, which Qt
+    # prefers where it finds a Wayland display, can show the window there
     packages+=("${wayland_packages[@]}")
-    export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-wayland}
 elif [ -z "${DISPLAY:-}" ]; then
     packages+=("${display_packages[@]}")
 fi
@@ -88,7 +88,7 @@ QT_QPA_PLATFORM=xcb "$program" >"$program_log" 2>&1 &
 program_pid=$!
 
 started "The program" "$program_pid" "$program_log" window_shown "Стек" || {
-    kill "$program_pid" 2>/dev/null
+    kill "$program_pid" 2>/dev/null || true
     exit 1
 }
 import -window root "$screenshot"

@@ -15,6 +15,7 @@ it, by stand-ins first on PATH.
 
 Usage: check_run.py SOURCE_DIR"""
 
+import dataclasses
 import os
 import pathlib
 import re
@@ -46,18 +47,19 @@ TITLE = "Стек"
 RUN_LIMIT = 900
 READY_LIMIT = 120
 GONE_LIMIT = 30
-# where run.sh starts the program with none of its own
-PROGRAM = "build/run/app/bracketpairs"
-# stand-ins that note each start of theirs in the file STARTED beside them
+# the start of a stand-in that notes each start of its own in the file STARTED beside it
 STARTED = "started"
-REFUSES = 'echo "$(basename "$0") $*" >>"$(dirname "$0")/started"\n'
+NOTES = f'echo "$(basename "$0") $*" >>"$(dirname "$0")/{STARTED}"\n'
 REAL_XDOTOOL = shutil.which("xdotool")
 
 
+@dataclasses.dataclass
 class Done:
-    def __init__(self, returncode, stdout, stderr, started, shown):
-        self.returncode, self.stdout, self.stderr, self.started, self.shown = (
-            returncode, stdout, stderr, started, shown)
+    returncode: int
+    stdout: str
+    stderr: str
+    started: list  # what the stand-ins that take note were started as
+    shown: bool  # the window was on the screen
 
     def said(self):
         return f"\nexit status {self.returncode}\nstdout:\n{self.stdout}\nstderr:\n{self.stderr}"
@@ -260,7 +262,8 @@ class Displays:
             # empty when Xvfb ends without a display
             self.x = {"DISPLAY": f":{number.readline().strip()}"}
         if self.x["DISPLAY"] == ":":
-            raise SystemExit(f"Xvfb did not start for the test: {(folder / 'xvfb.log').read_text()}")
+            raise SystemExit(f"Xvfb did not start for the test: "
+                             f"{(folder / 'xvfb.log').read_text()}")
         self.wayland = {"WAYLAND_DISPLAY": "run-test", "XDG_RUNTIME_DIR": str(self.runtime)}
         env = dict(os.environ, **self.wayland)
         env.pop("DISPLAY", None)
@@ -313,8 +316,8 @@ class Displays:
 
 
 # what run.sh must not start where there is a display, noted when it does
-NOT_ON_A_DISPLAY = {"Xvfb": REFUSES + "exit 3\n", "chromium": REFUSES + "exit 3\n",
-                    "xdg-open": REFUSES}
+NOT_ON_A_DISPLAY = {"Xvfb": NOTES + "exit 3\n", "chromium": NOTES + "exit 3\n",
+                    "xdg-open": NOTES}
 
 
 def check_on_displays(tree, folder, failures):
@@ -368,7 +371,7 @@ REFUSALS = {
     "the program, whose virtual display does not start":
         ([], refusing("Xvfb"), {}, "Xvfb: refusing to start for the test", None),
     "the program, which cannot start":
-        ([], {}, {"LD_LIBRARY_PATH": "{stand_ins}"},
+        ([], {}, {"LD_LIBRARY_PATH": "{broken_qt}"},
          r"The program ended \(exit status 127\).*\n.*libQt6Widgets\.so\.6", None),
     "the program, whose window never shows":
         ([], {"xdotool": f'case "$*" in *{TITLE}*) exit 1 ;; esac\nexec {REAL_XDOTOOL} "$@"\n'},
@@ -382,11 +385,11 @@ REFUSALS = {
 
 
 def check_refusals(tree, failures):
-    for what, (arguments, scripts, env, message, plant) in REFUSALS.items():
-        with tempfile.TemporaryDirectory() as libraries:
-            # a Qt library that does not load, for the program only: run.sh's tools do not link Qt
-            (pathlib.Path(libraries) / "libQt6Widgets.so.6").write_bytes(b"")
-            env = {name: value.format(stand_ins=libraries) for name, value in env.items()}
+    with tempfile.TemporaryDirectory() as broken_qt:
+        # a Qt library that does not load, for the program alone: run.sh's tools do not link Qt
+        (pathlib.Path(broken_qt) / "libQt6Widgets.so.6").write_bytes(b"")
+        for what, (arguments, scripts, env, message, plant) in REFUSALS.items():
+            env = {name: value.format(broken_qt=broken_qt) for name, value in env.items()}
             check_refused(tree, what, arguments, scripts, env, message, failures, plant)
 
 
@@ -411,16 +414,18 @@ def check_missing(tree, failures):
         missing = {
             "dpkg-query": f'for last; do :; done\n[ "$last" != {package} ] || '
                           f'{{ echo not-installed; exit; }}\nexec {REAL_DPKG_QUERY} "$@"\n',
-            "apt-get": REFUSES + f'[ "$1" != install ] || {{ echo "E: Unable to locate package '
+            "apt-get": NOTES + f'[ "$1" != install ] || {{ echo "E: Unable to locate package '
                                  f'{package}" >&2; exit 100; }}\n',
             # a user's run, Chromium's and the opener's, if it goes on
-            "chromium": REFUSES + "exit 3\n", "xdg-open": REFUSES,
+            "chromium": NOTES + "exit 3\n", "xdg-open": NOTES,
         }
-        as_user = dict(missing, id=f'[ "$1" != -u ] || {{ echo 1000; exit; }}\nexec {REAL_ID} "$@"\n')
+        as_user = dict(missing,
+                       id=f'[ "$1" != -u ] || {{ echo 1000; exit; }}\nexec {REAL_ID} "$@"\n')
         for who, scripts in (("root", missing), ("a user", as_user)):
             case = f"run.sh {' '.join(arguments)} as {who} without {what} ({package})"
             done = tree.run(case, arguments, scripts, env)
-            installs = [line.split()[1:] for line in done.started if line.startswith("apt-get install")]
+            installs = [line.split()[1:] for line in done.started
+                        if line.startswith("apt-get install")]
             if who == "root":
                 said = rf"Could not install: {package}\b"
                 if len(installs) != 1 or package not in installs[0]:
