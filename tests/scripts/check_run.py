@@ -422,7 +422,7 @@ def check_missing(tree, failures):
         as_user = dict(missing,
                        id=f'[ "$1" != -u ] || {{ echo 1000; exit; }}\nexec {REAL_ID} "$@"\n')
         for who, scripts in (("root", missing), ("a user", as_user)):
-            case = f"run.sh {' '.join(arguments)} as {who} without {what} ({package})"
+            case = f"{' '.join(['run.sh', *arguments])} as {who} without {what} ({package})"
             done = tree.run(case, arguments, scripts, env)
             installs = [line.split()[1:] for line in done.started
                         if line.startswith("apt-get install")]
