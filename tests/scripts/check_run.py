@@ -74,15 +74,15 @@ def stand_ins(folder, scripts):
 
 
 def session_processes(session):
-    """The live processes of the session, as their command lines."""
-    found = []
+    """The live processes of the session: their ids, and command lines."""
+    found = {}
     for entry in pathlib.Path("/proc").iterdir():
         try:
             stat = (entry / "stat").read_text()
             fields = stat[stat.rindex(")") + 2:].split()
             if int(fields[3]) == session and fields[0] != "Z":
-                found.append((entry / "cmdline").read_bytes().replace(b"\0", b" ").decode(
-                    errors="replace").strip())
+                found[int(entry.name)] = (entry / "cmdline").read_bytes().replace(
+                    b"\0", b" ").decode(errors="replace").strip()
         except (OSError, ValueError, IndexError):
             continue  # not a process, or gone meanwhile
     return found
@@ -161,11 +161,14 @@ class Tree:
                 os.killpg(process.pid, signal.SIGKILL)
                 returncode = process.wait()
                 self.failures.append(f"run.sh for {what} did not end within {RUN_LIMIT} s")
-            left = wait_until(lambda: not session_processes(process.pid), GONE_LIMIT)
-            if not left:
-                self.failures.append(f"run.sh for {what} left running: "
-                                     f"{session_processes(process.pid)}")
-                os.killpg(process.pid, signal.SIGKILL)
+            if not wait_until(lambda: not session_processes(process.pid), GONE_LIMIT):
+                left = session_processes(process.pid)
+                self.failures.append(f"run.sh for {what} left running: {list(left.values())}")
+                for pid in left:
+                    try:
+                        os.kill(pid, signal.SIGKILL)
+                    except ProcessLookupError:
+                        pass
             started = ((bin_dir / STARTED).read_text().splitlines()
                        if (bin_dir / STARTED).exists() else [])
             done = Done(returncode, *output(), started, was_shown)
