@@ -11,13 +11,17 @@ windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i
 # the page: the core compiled to WebAssembly, and the three engines to test it
 # in: Chromium, Firefox (driven over WebDriver BiDi by the tests' own client
 # on websocket-client) and WebKitGTK, which reads its screen through
-# ImageMagick; Pillow reads screenshots
+# ImageMagick; Pillow reads screenshots; xdg-utils, through which run.sh web opens it
 web_packages=(emscripten binaryen nodejs chromium chromium-driver python3-selenium python3-pytest
     fonts-liberation fonts-dejavu-core firefox-esr python3-websocket webkit2gtk-driver xvfb
-    openbox xdotool x11-utils imagemagick python3-pil)
-# what run.sh needs to show the program where there is no display, and the page
+    openbox xdotool x11-utils imagemagick python3-pil xdg-utils)
+# what run.sh needs to show the program: where there is no display, and where
+# Wayland is the only one; and the page, opened in the default browser or,
+# with no display, in headless Chromium
 display_packages=(xvfb openbox xdotool x11-utils imagemagick)
+wayland_packages=(qt6-wayland)
 page_packages=(emscripten binaryen nodejs)
+page_display_packages=(xdg-utils)
 page_screenshot_packages=(chromium fonts-liberation fonts-dejavu-core)
 # a real window: a virtual display, a window manager, keys and mouse, the accessibility bus;
 # and on Wayland: two headless compositors, and Qt's platform for them
@@ -46,10 +50,15 @@ ensure_packages() {
     fi
     echo "Installing: ${missing[*]}"
     apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+    if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null; then
+        echo "Could not install: ${missing[*]} (apt-get install failed, as it says above)." >&2
+        return 1
+    fi
 }
 
-build_jobs() { nproc 2>/dev/null || echo 2; }
+# build_jobs: CMake's own CMAKE_BUILD_PARALLEL_LEVEL where it is set (on a
+# shared machine, say), otherwise every core.
+build_jobs() { echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # started NAME PID LOG COMMAND...: waits, at most 30 s, until COMMAND succeeds
 # while the process PID runs; otherwise says why, with what the process wrote

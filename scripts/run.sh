@@ -20,22 +20,27 @@ fail() {
 }
 
 run_web() {
-    ensure_packages "${build_packages[@]}" "${page_packages[@]}" || exit 1
-    local build=build/run-web
+    local build=build/run-web packages=("${build_packages[@]}" "${page_packages[@]}")
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        packages+=("${page_display_packages[@]}")
+    else
+        packages+=("${page_screenshot_packages[@]}")
+    fi
+    # one install line for everything, before the build
+    ensure_packages "${packages[@]}" || exit 1
     emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
         -DBUILD_TESTING=OFF >/dev/null
     cmake --build "$build" -j "$(build_jobs)" --target page
     local page=$PWD/$build/web/bracketpairs.html
     echo "The page: $page"
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-        ensure_packages xdg-utils || exit 1
         exec xdg-open "$page"
     fi
-    ensure_packages "${page_screenshot_packages[@]}" || exit 1
     local screenshot=$PWD/build/screenshot-web.png profile sandbox=() status=0
     profile=$(mktemp -d)
     # shellcheck disable=SC2064 # the folder is fixed now
     trap "rm -rf '$profile'" EXIT
+    # an old screenshot left there would pass for one of this page
     rm -f "$screenshot"
     # Chromium will not start as root with its sandbox
     [ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
@@ -57,7 +62,15 @@ if [ "${1:-}" = web ]; then
     exit
 fi
 
-ensure_packages "${build_packages[@]}" "${qt_packages[@]}" || exit 1
+packages=("${build_packages[@]}" "${qt_packages[@]}")
+if [ -n "${WAYLAND_DISPLAY:-}" ] && [ -z "${DISPLAY:-}" ]; then
+    # a Wayland session without Xwayland: only Qt's Wayland platform, which Qt
+    # prefers where it finds a Wayland display, can show the window there
+    packages+=("${wayland_packages[@]}")
+elif [ -z "${DISPLAY:-}" ]; then
+    packages+=("${display_packages[@]}")
+fi
+ensure_packages "${packages[@]}" || exit 1
 build=build/run
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j "$(build_jobs)" --target bracketpairs
@@ -67,7 +80,6 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$program"
 fi
 
-ensure_packages "${display_packages[@]}" || exit 1
 screenshot=$PWD/build/screenshot.png
 rm -f "$screenshot"
 start_virtual_display || exit 1
@@ -76,7 +88,7 @@ QT_QPA_PLATFORM=xcb "$program" >"$program_log" 2>&1 &
 program_pid=$!
 
 started "The program" "$program_pid" "$program_log" window_shown "Стек" || {
-    kill "$program_pid" 2>/dev/null
+    kill "$program_pid" 2>/dev/null || true
     exit 1
 }
 import -window root "$screenshot"

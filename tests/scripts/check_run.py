@@ -1,23 +1,39 @@
-"""Runs scripts/run.sh and scripts/run.sh web as a user does on a machine with
-no display, in a copy of the source tree: each builds, leaves the screenshot it
-names, and builds again after the stored layout changes, so that the
-screenshot shows the change. Each also says why when it cannot show anything:
-a virtual display or a browser that does not start.
+"""Runs scripts/run.sh and scripts/run.sh web as a user does, in a copy of the
+source tree that holds stand-ins for the tests' own build folders:
+
+- with no display, each builds, leaves the screenshot it names, and builds
+  again after the stored layout changes, so that the screenshot shows the change;
+- on an X display, and on a Wayland display with no X server beside it, the
+  program shows its window there, and the page goes to the default browser;
+- each way it can fail (a package missing, a build that fails, a virtual
+  display, a program or a browser that does not start or shows nothing) ends
+  it with a message that says what, a non-zero exit and no screenshot named.
+
+No run writes outside run.sh's own build folders and screenshots, nor leaves a
+process behind. Programs that run.sh starts are replaced, where a case needs
+it, by stand-ins first on PATH.
 
 Usage: check_run.py SOURCE_DIR"""
 
+import dataclasses
 import os
 import pathlib
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import xml.etree.ElementTree as ElementTree
 
 from PIL import Image, UnidentifiedImageError
 
 IGNORED = shutil.ignore_patterns(".git", "build*", "out", "*.png", "*.bmp")
+# what run.sh may write in the tree: its builds and its screenshots
+OWN = {"build/run", "build/run-web", "build/screenshot.png", "build/screenshot-web.png"}
+# the tests' builds, which a configuration without the tests would leave with none
+TESTS_BUILDS = ("build/main", "build/web")
 WHITE = (255, 255, 255)
 # the edit's field is white inside its frame and beside its caret
 FIELD_SLACK = 8
@@ -25,19 +41,144 @@ NARROWER = 40
 # fewer rows than the edit's field has, more than a window frame's light line
 FIELD_ROWS = 10
 RUNS = {"the program": [], "the page": ["web"]}
+TITLE = "Стек"
+# the longest a step may take on a loaded machine: a run of run.sh (which may
+# build), a display's start, the end of what a run started
+RUN_LIMIT = 900
+READY_LIMIT = 120
+GONE_LIMIT = 30
+# the start of a stand-in that notes each start of its own in the file STARTED beside it
+STARTED = "started"
+NOTES = f'echo "$(basename "$0") $*" >>"$(dirname "$0")/{STARTED}"\n'
+REAL_XDOTOOL = shutil.which("xdotool")
 
 
-def run_script(tree, arguments, path=None):
-    env = {name: value for name, value in os.environ.items()
-           if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    if path:
-        env["PATH"] = f"{path}{os.pathsep}{env['PATH']}"
-    try:
-        return subprocess.run(["bash", "scripts/run.sh", *arguments], cwd=tree, env=env,
-                              stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                              timeout=900)
-    except subprocess.TimeoutExpired as expired:
-        sys.exit(f"run.sh {' '.join(arguments)} did not end within 900 s:\n{expired.stdout}")
+@dataclasses.dataclass
+class Done:
+    returncode: int
+    stdout: str
+    stderr: str
+    started: list  # what the stand-ins that take note were started as
+    shown: bool  # the window was on the screen
+
+    def said(self):
+        return f"\nexit status {self.returncode}\nstdout:\n{self.stdout}\nstderr:\n{self.stderr}"
+
+
+def stand_ins(folder, scripts):
+    """Writes each script (name: body) as a program of that name in folder."""
+    for name, body in scripts.items():
+        program = folder / name
+        program.write_text(f"#!/bin/sh\n{body}", encoding="utf-8")
+        program.chmod(0o755)
+
+
+def session_processes(session):
+    """The live processes of the session: their ids, and command lines."""
+    found = {}
+    for entry in pathlib.Path("/proc").iterdir():
+        try:
+            stat = (entry / "stat").read_text()
+            fields = stat[stat.rindex(")") + 2:].split()
+            if int(fields[3]) == session and fields[0] != "Z":
+                found[int(entry.name)] = (entry / "cmdline").read_bytes().replace(
+                    b"\0", b" ").decode(errors="replace").strip()
+        except (OSError, ValueError, IndexError):
+            continue  # not a process, or gone meanwhile
+    return found
+
+
+def wait_until(ready, limit):
+    """ready() once it is true within limit seconds, else None."""
+    deadline = time.monotonic() + limit
+    while True:
+        value = ready()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(0.1)
+
+
+class Tree:
+    """A copy of the sources, with the tests' build folders in it, where run.sh runs."""
+
+    def __init__(self, source, folder, failures):
+        self.root = folder / "src"
+        self.failures = failures
+        shutil.copytree(source, self.root, ignore=IGNORED)
+        for build in TESTS_BUILDS:
+            (self.root / build).mkdir(parents=True)
+            (self.root / build / "CTestTestfile.cmake").write_text("# the tests' build\n")
+
+    def snapshot(self):
+        """Every file but run.sh's own, with its size and time, and every folder."""
+        found = {}
+        for folder, folders, files in os.walk(self.root):
+            here = pathlib.Path(folder).relative_to(self.root)
+            folders[:] = [name for name in folders if (here / name).as_posix() not in OWN]
+            # a folder's time changes with what run.sh puts in build/ itself
+            found.update({(here / name).as_posix(): "folder" for name in folders})
+            for name in files:
+                if (here / name).as_posix() not in OWN:
+                    stat = (pathlib.Path(folder) / name).lstat()
+                    found[(here / name).as_posix()] = (stat.st_size, stat.st_mtime_ns)
+        return found
+
+    def run(self, what, arguments, scripts=None, env=None, shown=None):
+        """Runs run.sh ARGUMENTS with the stand-ins scripts first on PATH and env
+        added to a user's environment with no display. With shown, a function of
+        the output so far that is true once the program's window is on the
+        screen: waits for that and then closes run.sh. Checks that the run wrote
+        nowhere but in its own folders and left no process behind."""
+        before = self.snapshot()
+        with tempfile.TemporaryDirectory() as folder:
+            folder = pathlib.Path(folder)
+            bin_dir = folder / "bin"
+            bin_dir.mkdir()
+            stand_ins(bin_dir, scripts or {})
+            run_env = {name: value for name, value in os.environ.items()
+                       if name not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+            run_env["PATH"] = f"{bin_dir}{os.pathsep}{run_env['PATH']}"
+            run_env.update(env or {})
+            out, err = folder / "stdout", folder / "stderr"
+            with open(out, "w") as stdout, open(err, "w") as stderr:
+                # a session of its own, to find what it leaves behind
+                process = subprocess.Popen(["bash", "scripts/run.sh", *arguments], cwd=self.root,
+                                           env=run_env, stdin=subprocess.DEVNULL, stdout=stdout,
+                                           stderr=stderr, start_new_session=True)
+
+            def output():
+                return (out.read_text(errors="replace"), err.read_text(errors="replace"))
+
+            was_shown = False
+            if shown:
+                wait_until(lambda: process.poll() is not None or shown(*output()), RUN_LIMIT)
+                was_shown = shown(*output())
+                if process.poll() is None:
+                    os.killpg(process.pid, signal.SIGTERM)
+            try:
+                returncode = process.wait(RUN_LIMIT)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                returncode = process.wait()
+                self.failures.append(f"run.sh for {what} did not end within {RUN_LIMIT} s")
+            if not wait_until(lambda: not session_processes(process.pid), GONE_LIMIT):
+                left = session_processes(process.pid)
+                self.failures.append(f"run.sh for {what} left running: {list(left.values())}")
+                for pid in left:
+                    try:
+                        os.kill(pid, signal.SIGKILL)
+                    except ProcessLookupError:
+                        pass
+            started = ((bin_dir / STARTED).read_text().splitlines()
+                       if (bin_dir / STARTED).exists() else [])
+            done = Done(returncode, *output(), started, was_shown)
+        after = self.snapshot()
+        changed = sorted(name for name in before.keys() | after.keys()
+                         if before.get(name) != after.get(name))
+        if changed:
+            self.failures.append(f"run.sh for {what} wrote outside its own build folders: "
+                                 f"{', '.join(changed[:8])}")
+        return done
 
 
 def edit_width(form):
@@ -71,17 +212,16 @@ def widest_white(screenshot):
 
 
 def check_shown(what, tree, arguments, width, failures):
-    done = run_script(tree, arguments)
-    said = f"\nstdout:\n{done.stdout}\nstderr:\n{done.stderr}"
+    done = tree.run(what, arguments)
     if done.returncode != 0:
-        failures.append(f"run.sh for {what} failed with exit status {done.returncode}:{said}")
+        failures.append(f"run.sh for {what} failed:{done.said()}")
         return
     named = re.findall(r"^Screenshot: (.+)$", done.stdout, re.MULTILINE)
     if len(named) != 1:
-        failures.append(f"run.sh for {what} named no one screenshot:{said}")
+        failures.append(f"run.sh for {what} named no one screenshot:{done.said()}")
         return
     screenshot = pathlib.Path(named[0])
-    if tree not in screenshot.parents or not screenshot.is_file():
+    if tree.root not in screenshot.parents or not screenshot.is_file():
         failures.append(f"run.sh for {what} named {screenshot}, which it did not leave in the tree")
         return
     try:
@@ -94,32 +234,233 @@ def check_shown(what, tree, arguments, width, failures):
                         f"white is {widest} px")
 
 
-def check_refused(what, tree, arguments, fake, failures):
-    """fake: the name of a program that run.sh starts, put first on PATH as one that
-    refuses to start."""
-    message = f"{fake}: refusing to start for the test"
-    with tempfile.TemporaryDirectory() as bin_dir:
-        program = pathlib.Path(bin_dir) / fake
-        program.write_text(f"#!/bin/sh\necho '{message}' >&2\nexit 3\n", encoding="utf-8")
-        program.chmod(0o755)
-        done = run_script(tree, arguments, path=bin_dir)
+class Displays:
+    """An X display (Xvfb, no window manager) and a Wayland one with no X server
+    (headless weston), for run.sh to find as a user's."""
+
+    def __init__(self, folder):
+        self.processes, self.logs = [], []
+        try:
+            self._start(folder)
+        except BaseException:
+            self.close()
+            raise
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+    def _start(self, folder):
+        self.runtime = folder / "runtime"
+        self.runtime.mkdir(mode=0o700)
+        self.logs = [open(folder / "xvfb.log", "w"), open(folder / "weston.log", "w")]
+        read, write = os.pipe()
+        self.processes.append(subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "-noreset"], pass_fds=(write,), stdout=self.logs[0], stderr=self.logs[0]))
+        os.close(write)
+        with os.fdopen(read) as number:
+            # empty when Xvfb ends without a display
+            self.x = {"DISPLAY": f":{number.readline().strip()}"}
+        if self.x["DISPLAY"] == ":":
+            raise SystemExit(f"Xvfb did not start for the test: "
+                             f"{(folder / 'xvfb.log').read_text()}")
+        self.wayland = {"WAYLAND_DISPLAY": "run-test", "XDG_RUNTIME_DIR": str(self.runtime)}
+        env = dict(os.environ, **self.wayland)
+        env.pop("DISPLAY", None)
+        weston = subprocess.Popen(["weston", "--backend=headless-backend.so",
+                                   f"--socket={self.wayland['WAYLAND_DISPLAY']}"],
+                                  env=env, stdout=self.logs[1], stderr=self.logs[1])
+        self.processes.append(weston)
+
+        def output():
+            """weston, once it has an output to show windows on."""
+            if weston.poll() is not None:
+                raise SystemExit(f"weston ended: {(folder / 'weston.log').read_text()}")
+            if not (self.runtime / self.wayland["WAYLAND_DISPLAY"]).exists():
+                return False
+            info = subprocess.run(["weston-info"], env=env, capture_output=True, text=True,
+                                  timeout=30)
+            return "interface: 'wl_output'" in info.stdout
+        if not wait_until(output, READY_LIMIT):
+            raise SystemExit("weston showed no output for the test")
+
+    def close(self):
+        for process in self.processes:
+            process.terminate()
+            process.wait()
+        for log in self.logs:
+            log.close()
+
+    def x_window_shown(self, stdout, stderr):
+        found = subprocess.run([REAL_XDOTOOL, "search", "--onlyvisible", "--name", f"^{TITLE}$"],
+                               env=dict(os.environ, **self.x), capture_output=True, text=True)
+        return found.stdout.strip() != ""
+
+    @staticmethod
+    def wayland_window_shown(stdout, stderr):
+        """The window's toplevel given its title, and then a buffer attached and
+        committed to its surface, in the program's protocol log (WAYLAND_DEBUG=client)."""
+        def last(pattern):
+            found = list(re.finditer(pattern, stderr))
+            return found[-1] if found else None
+        toplevel = last(r"xdg_toplevel@(\d+)\.set_title\(\"" + re.escape(TITLE) + r"\"\)")
+        role = toplevel and last(
+            rf"xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@{toplevel[1]}\)")
+        surface = role and last(
+            rf"get_xdg_surface\(new id xdg_surface@{role[1]}, wl_surface@(\d+)\)")
+        if not surface:
+            return False
+        attached = re.compile(rf"wl_surface@{surface[1]}\.attach\(wl_buffer@").search(
+            stderr, surface.end())
+        return bool(attached) and f"wl_surface@{surface[1]}.commit()" in stderr[attached.end():]
+
+
+# what run.sh must not start where there is a display, noted when it does
+NOT_ON_A_DISPLAY = {"Xvfb": NOTES + "exit 3\n", "chromium": NOTES + "exit 3\n",
+                    "xdg-open": NOTES}
+
+
+def check_on_displays(tree, folder, failures):
+    """On a user's display the program shows there, natively, and the page goes
+    to the default browser; nothing is started on a virtual display of its own."""
+    with Displays(folder) as displays:
+        cases = [("an X display", displays.x, displays.x_window_shown),
+                 ("a Wayland display with no X server", displays.wayland,
+                  displays.wayland_window_shown)]
+        for where, env, shown in cases:
+            what = f"the program on {where}"
+            done = tree.run(what, [], NOT_ON_A_DISPLAY, dict(env, WAYLAND_DEBUG="client"),
+                            shown=shown)
+            if not done.shown:
+                failures.append(f"run.sh for {what} did not show the window there:"
+                                f"{done.said()[-3000:]}")
+            if done.started or "Screenshot:" in done.stdout:
+                failures.append(f"run.sh for {what} started {done.started} and said:\n"
+                                f"{done.stdout}")
+
+            what = f"the page on {where}"
+            done = tree.run(what, ["web"], NOT_ON_A_DISPLAY, env)
+            page = tree.root / "build/run-web/web/bracketpairs.html"
+            if done.returncode != 0 or done.started != [f"xdg-open {page}"] or not page.is_file():
+                failures.append(f"run.sh for {what} did not hand {page} to the default browser "
+                                f"alone, but started {done.started}:{done.said()}")
+
+
+def check_refused(tree, what, arguments, scripts, env, message, failures, plant=None):
+    """run.sh fails, saying message (a pattern), and names no screenshot; with
+    plant, an old screenshot is there before it runs."""
+    if plant:
+        (tree.root / plant).parent.mkdir(parents=True, exist_ok=True)
+        Image.new("RGB", (8, 8), WHITE).save(tree.root / plant)
+    done = tree.run(what, arguments, scripts, env)
     if done.returncode == 0:
-        failures.append(f"run.sh for {what} succeeded with a {fake} that does not start")
-    if message not in done.stderr:
-        failures.append(f"run.sh for {what} did not pass on what {fake} said when it did not "
-                        f"start:\nstdout:\n{done.stdout}\nstderr:\n{done.stderr}")
+        failures.append(f"run.sh for {what} succeeded:{done.said()}")
+    if not re.search(message, done.stderr):
+        failures.append(f"run.sh for {what} did not say /{message}/:{done.said()}")
     if "Screenshot:" in done.stdout:
-        failures.append(f"run.sh for {what} named a screenshot with a {fake} that does not "
-                        f"start")
+        failures.append(f"run.sh for {what} named a screenshot:{done.said()}")
+
+
+def refusing(name):
+    """A stand-in for name that says it does not start, and exits so."""
+    return {name: f"echo '{name}: refusing to start for the test' >&2\nexit 3\n"}
+
+
+# what: (arguments, stand-ins, environment, what run.sh says, a stale screenshot)
+REFUSALS = {
+    "the program, whose virtual display does not start":
+        ([], refusing("Xvfb"), {}, "Xvfb: refusing to start for the test", None),
+    "the program, which cannot start":
+        ([], {}, {"LD_LIBRARY_PATH": "{broken_qt}"},
+         r"The program ended \(exit status 127\).*\n.*libQt6Widgets\.so\.6", None),
+    "the program, whose window never shows":
+        ([], {"xdotool": f'case "$*" in *{TITLE}*) exit 1 ;; esac\nexec {REAL_XDOTOOL} "$@"\n'},
+         {}, "The program was not ready within 30 s", "build/screenshot.png"),
+    "the page, whose browser does not start":
+        (["web"], refusing("chromium"), {}, "chromium: refusing to start for the test", None),
+    "the page, whose browser exits 0 and writes no screenshot":
+        (["web"], {"chromium": "exit 0\n"}, {}, "took no screenshot of the page",
+         "build/screenshot-web.png"),
+}
+
+
+def check_refusals(tree, failures):
+    with tempfile.TemporaryDirectory() as broken_qt:
+        # a Qt library that does not load, for the program alone: run.sh's tools do not link Qt
+        (pathlib.Path(broken_qt) / "libQt6Widgets.so.6").write_bytes(b"")
+        for what, (arguments, scripts, env, message, plant) in REFUSALS.items():
+            env = {name: value.format(broken_qt=broken_qt) for name, value in env.items()}
+            check_refused(tree, what, arguments, scripts, env, message, failures, plant)
+
+
+# what is missing: (arguments, environment, the package)
+MISSING = {
+    "the program's build": ([], {}, "qt6-base-dev"),
+    "the virtual display": ([], {}, "xvfb"),
+    "Qt's Wayland platform, on Wayland alone": ([], {"WAYLAND_DISPLAY": "nowhere"}, "qt6-wayland"),
+    "the page's build": (["web"], {}, "emscripten"),
+    "the headless browser": (["web"], {}, "chromium"),
+    "the default browser's opener": (["web"], {"DISPLAY": ":nowhere"}, "xdg-utils"),
+}
+REAL_DPKG_QUERY = shutil.which("dpkg-query")
+REAL_ID = shutil.which("id")
+
+
+def check_missing(tree, failures):
+    """A machine that lacks one package: as root run.sh installs it, and
+    otherwise prints the apt-get line that names it; here the install fails,
+    and run.sh stops saying so."""
+    for what, (arguments, env, package) in MISSING.items():
+        missing = {
+            "dpkg-query": f'for last; do :; done\n[ "$last" != {package} ] || '
+                          f'{{ echo not-installed; exit; }}\nexec {REAL_DPKG_QUERY} "$@"\n',
+            "apt-get": NOTES + f'[ "$1" != install ] || {{ echo "E: Unable to locate package '
+                                 f'{package}" >&2; exit 100; }}\n',
+            # a user's run, Chromium's and the opener's, if it goes on
+            "chromium": NOTES + "exit 3\n", "xdg-open": NOTES,
+        }
+        as_user = dict(missing,
+                       id=f'[ "$1" != -u ] || {{ echo 1000; exit; }}\nexec {REAL_ID} "$@"\n')
+        for who, scripts in (("root", missing), ("a user", as_user)):
+            case = f"{' '.join(['run.sh', *arguments])} as {who} without {what} ({package})"
+            done = tree.run(case, arguments, scripts, env)
+            installs = [line.split()[1:] for line in done.started
+                        if line.startswith("apt-get install")]
+            if who == "root":
+                said = rf"Could not install: {package}\b"
+                if len(installs) != 1 or package not in installs[0]:
+                    failures.append(f"{case} ran apt-get as {done.started}:{done.said()}")
+            else:
+                said = rf"apt-get install -y .*\b{re.escape(package)}\b"
+                if installs:
+                    failures.append(f"{case} ran apt-get as {done.started}")
+            if done.returncode == 0 or not re.search(said, done.stderr):
+                failures.append(f"{case} did not stop saying /{said}/:{done.said()}")
+
+
+def check_build_fails(tree, failures):
+    """A source that does not compile stops either build with the compiler's word."""
+    source = tree.root / "core" / "BracketCheck.cpp"
+    text = source.read_text(encoding="utf-8")
+    source.write_text(text + '\n#error "this line does not compile"\n', encoding="utf-8")
+    for what, arguments in RUNS.items():
+        done = tree.run(f"{what} that does not compile", arguments)
+        if (done.returncode == 0 or "this line does not compile" not in done.stdout + done.stderr
+                or "Screenshot:" in done.stdout):
+            failures.append(f"run.sh for {what} that does not compile did not stop with the "
+                            f"compiler's error:{done.said()[-3000:]}")
+    source.write_text(text, encoding="utf-8")
 
 
 def main():
     source = pathlib.Path(sys.argv[1]).resolve()
     failures = []
     with tempfile.TemporaryDirectory() as scratch:
-        tree = pathlib.Path(scratch) / "src"
-        shutil.copytree(source, tree, ignore=IGNORED)
-        form = tree / "ui" / "FormMain.ui"
+        tree = Tree(source, pathlib.Path(scratch), failures)
+        form = tree.root / "ui" / "FormMain.ui"
         width = edit_width(form)
         for what, arguments in RUNS.items():
             check_shown(what, tree, arguments, width, failures)
@@ -134,12 +475,15 @@ def main():
             check_shown(f"{what} after the layout changed", tree, arguments,
                         width - NARROWER, failures)
 
-        check_refused("the program", tree, [], "Xvfb", failures)
-        check_refused("the page", tree, ["web"], "chromium", failures)
+        check_on_displays(tree, pathlib.Path(scratch), failures)
+        check_refusals(tree, failures)
+        check_missing(tree, failures)
+        check_build_fails(tree, failures)
     if failures:
         sys.exit("\n\n".join(failures))
     print("ok: run.sh and run.sh web show the program and the page, rebuilt after a change, "
-          "and say why when they cannot")
+          "on a display and with none, build only in their own folders, and say why when "
+          "they cannot")
 
 
 if __name__ == "__main__":
