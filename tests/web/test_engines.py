@@ -169,6 +169,17 @@ def test_the_box_is_modal_centred_and_gives_the_focus_back_to_ok(engine_page, ke
     assert memo_lines(engine_page) == list(STOPPED.pairs)
 
 
+def test_the_box_gives_the_focus_to_ok_where_a_click_on_ok_left_it_in_the_edit(engine_page):
+    # as in Safari, whose clicks focus no button: a dialog, closed, would
+    # hand the focus back to the edit
+    engine_page.type(STOPPED.text)
+    engine_page.run("document.getElementById('ButtonOK').click();")
+    wait_until(lambda: box_open(engine_page))
+    engine_page.press("Escape")
+    wait_until(lambda: not box_open(engine_page), 10)
+    assert active_id(engine_page) == "ButtonOK"
+
+
 @pytest.mark.parametrize("name", sorted(CONTROLS))
 def test_at_the_forms_width_each_control_keeps_its_place_size_and_font(engine_page, name):
     stored = CONTROLS[name]
