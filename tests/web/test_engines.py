@@ -284,7 +284,9 @@ def test_a_narrow_window_has_one_column_in_reading_order_and_nothing_to_scroll_s
         assert top - bottom >= LEAST_ROOM, name
         assert left >= LEAST_ROOM and left + width <= view_width - LEAST_ROOM, name
         bottom = top + height
-    assert narrow_page.run("return document.documentElement.scrollHeight") - bottom >= LEAST_ROOM
+    # and below the memo, where a screen too short for the column scrolls to its end
+    _, form_top, _, form_height = narrow_page.run(RECT, "FormMain")
+    assert form_top + form_height - bottom >= LEAST_ROOM
     # the edit and the memo as wide as the screen less its margins, the same at either side
     for name in ("Editread", "MemoOut"):
         left, _, width, _ = narrow_page.run(RECT, name)
