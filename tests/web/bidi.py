@@ -84,12 +84,12 @@ def python_value(remote):
     raise BiDiError(f"a script returned a {kind}, which cannot be read here")
 
 
-def write_profile(folder):
+def write_profile(folder, preferences):
     folder = pathlib.Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
     (folder / "user.js").write_text(
         "".join(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n"
-                for name, value in PREFERENCES.items()), encoding="utf-8")
+                for name, value in dict(PREFERENCES, **preferences).items()), encoding="utf-8")
     return folder
 
 
@@ -120,9 +120,11 @@ class Browser:
     """Firefox under WebDriver BiDi, with the page of its one top-level
     browsing context."""
 
-    def __init__(self, executable, profile, width, height, environment):
+    def __init__(self, executable, profile, width, height, environment, preferences=None):
+        """preferences: Firefox's, besides those of a test run."""
+        profile = write_profile(profile, preferences or {})
         self.process = subprocess.Popen(
-            [executable, "--no-remote", "--profile", str(write_profile(profile)),
+            [executable, "--no-remote", "--profile", str(profile),
              "--remote-debugging-port=0", f"--width={width}", f"--height={height}",
              "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,

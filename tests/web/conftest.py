@@ -60,6 +60,14 @@ def engine(request, tmp_path_factory):
     started.quit()
 
 
+@pytest.fixture(scope="session")
+def dark_engine(engine, tmp_path_factory):
+    """The same engine started again, on a system whose scheme is dark."""
+    started = type(engine)(tmp_path_factory.mktemp(f"{engine.name}-dark"), dark=True)
+    yield started
+    started.quit()
+
+
 @pytest.fixture
 def engine_page(engine):
     """The page freshly opened and ready in one engine, at the form's width."""

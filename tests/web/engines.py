@@ -101,9 +101,12 @@ class SeleniumEngine:
 class Chromium(SeleniumEngine):
     name = "chromium"
 
-    def __init__(self, profile):
+    def __init__(self, profile, dark=False):
         super().__init__(start_browser(1, profile))
         self.version = self.driver.capabilities["browserVersion"]
+        if dark:
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+                "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
 
     def open(self, page):
         self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
@@ -125,7 +128,7 @@ class WebKit(SeleniumEngine):
 
     name = "webkit"
 
-    def __init__(self, profile):
+    def __init__(self, profile, dark=False):
         found = glob.glob(WEBKIT_BROWSERS)
         if not found:
             raise RuntimeError(f"no {WEBKIT_BROWSERS}: install webkit2gtk-driver")
@@ -137,7 +140,8 @@ class WebKit(SeleniumEngine):
         os.environ.update(environment)
         options = webdriver.WebKitGTKOptions()
         options.binary_location = found[0]
-        for argument in ("--automation", f"--geometry={WINDOW_SIZE[0]}x{WINDOW_SIZE[1]}"):
+        for argument in ("--automation", f"--geometry={WINDOW_SIZE[0]}x{WINDOW_SIZE[1]}",
+                         *(["--dark-mode"] if dark else [])):
             options.add_argument(argument)
         try:
             driver = webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver"),
@@ -232,14 +236,14 @@ class Firefox:
 
     name = "firefox"
 
-    def __init__(self, profile):
+    def __init__(self, profile, dark=False):
         self.display = virtual_display()
         self.environment = dict(os.environ, DISPLAY=self.display.name)
         self.browser = None
         try:
             self.browser = bidi.Browser(shutil.which("firefox-esr") or "firefox-esr",
                                         pathlib.Path(profile) / "firefox", *WINDOW_SIZE,
-                                        self.environment)
+                                        self.environment, FIREFOX_DARK if dark else {})
             self.version = self.browser.version
             self.browser.set_viewport(*WINDOW_SIZE)
             # the address bar has the focus at first: a click into the blank
@@ -298,6 +302,8 @@ class Firefox:
             self.display.stop()
 
 
+# pages take the dark scheme whatever the system's theme
+FIREFOX_DARK = {"layout.css.prefers-color-scheme.content-override": 0}
 ENGINES = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}
 
 

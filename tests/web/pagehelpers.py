@@ -1,12 +1,17 @@
-"""What the page tests do to the page: type, press, read."""
+"""What the page tests do to the page: type, press, read; and the checks they
+run, from the table every front end's tests share."""
 
+from bracketcases import wiring_cases
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-STACK_FULL = "Стек полон!"
-STACK_EMPTY = "Стек пуст!"
+# a check that stops with the box, keeping the lines found before it; one that
+# runs to its end; and one that stops on a full stack
+STOPPED = next(case for case in wiring_cases() if case.message and case.pairs)
+CLEAN = next(case for case in wiring_cases() if not case.message and case.pairs)
+FULL = next(case for case in wiring_cases() if case.message and case.message != STOPPED.message)
 
 
 def control(driver, name):

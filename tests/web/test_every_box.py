@@ -1,12 +1,13 @@
 """Every box the page opens, whether a check stopped or failed, and one after
 another in one visit: modal, to the eye and to a screen reader, and with its
-own message alone."""
+own message alone. How the box a stopped check opens is met in every engine
+is the engine suite's (test_engines.py)."""
 
 import pytest
 from selenium.webdriver.common.action_chains import ActionChains
 
 from axtree import description, name, node_property, reading_order, role
-from pagehelpers import (STACK_EMPTY, STACK_FULL, active_id, box_open, box_text, clicks_on_ok,
+from pagehelpers import (CLEAN, FULL, STOPPED, active_id, box_open, box_text, clicks_on_ok,
                          control, count_clicks_on_ok, memo_lines, press, type_and_check,
                          wait_for_box)
 
@@ -36,8 +37,8 @@ def close_box(driver):
 
 OPENINGS = {
     # id: text, whether the check fails, the box's message
-    "stopped": ("())", False, STACK_EMPTY),
-    "failed": ("(a)", True, OUT_OF_MEMORY),
+    "stopped": (STOPPED.text, False, STOPPED.message),
+    "failed": (CLEAN.text, True, OUT_OF_MEMORY),
 }
 
 
@@ -50,6 +51,7 @@ def any_box(request, page):
     return page
 
 
+@pytest.mark.parametrize("any_box", [OPENINGS["failed"]], ids=["failed"], indirect=True)
 def test_the_box_is_modal(any_box):
     assert any_box.execute_script("return document.getElementById('MessageBox')"
                                   ".matches(':modal')")
@@ -75,13 +77,17 @@ def test_a_screen_reader_meets_the_box_with_its_message_and_nothing_behind(any_b
     assert [role(node) for node in nodes if role(node) in ("textbox", "button")] == ["button"]
 
 
+STOP = (STOPPED.text, False, STOPPED.message)
+CLEAN_CHECK = (CLEAN.text, False, None)
+FAILURE = (CLEAN.text, True, OUT_OF_MEMORY)
 SEQUENCES = {
     # id: the checks of one visit, each text, whether it fails, the box's message
-    "two stops": [("())", False, STACK_EMPTY), ("(" * 11, False, STACK_FULL)],
-    "the same stop twice": [("())", False, STACK_EMPTY), ("())", False, STACK_EMPTY)],
-    "a stop, then a clean check": [("())", False, STACK_EMPTY), ("(a)", False, None)],
-    "a failure, then a stop": [("(a)", True, OUT_OF_MEMORY), ("())", False, STACK_EMPTY)],
-    "a stop, then a failure": [("())", False, STACK_EMPTY), ("(a)", True, OUT_OF_MEMORY)],
+    "two stops": [STOP, (FULL.text, False, FULL.message)],
+    "the same stop twice": [STOP, STOP],
+    "a clean check twice": [CLEAN_CHECK, CLEAN_CHECK],
+    "a stop, then a clean check": [STOP, CLEAN_CHECK],
+    "a failure, then a stop": [FAILURE, STOP],
+    "a stop, then a failure": [STOP, FAILURE],
 }
 
 
@@ -91,7 +97,7 @@ def test_each_check_of_a_visit_shows_its_own_message_alone(page, checks):
         run_check(page, text, fails)
         if message is None:
             assert not box_open(page)
-            assert memo_lines(page) == ["1 - 3"]
+            assert memo_lines(page) == list(CLEAN.pairs)
         else:
             wait_for_box(page)
             assert box_text(page) == message

@@ -3,7 +3,7 @@ take the system's field colours, and the box's OK a dialog button's size."""
 
 import pytest
 
-from pagehelpers import type_and_check, wait_for_box
+from pagehelpers import STOPPED, type_and_check, wait_for_box
 
 # a dialog button's size, as Windows lays it out at 96 DPI
 BUTTON_SIZE = (75, 23)
@@ -30,7 +30,7 @@ def test_a_field_takes_the_field_colours(page, name):
 
 
 def test_the_boxs_ok_keeps_a_dialog_buttons_size(page):
-    type_and_check(page, "())")
+    type_and_check(page, STOPPED.text)
     wait_for_box(page)
     width, height = page.execute_script(
         "var r = document.getElementById('MessageBoxOK').getBoundingClientRect();"

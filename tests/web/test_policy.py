@@ -1,5 +1,6 @@
 """The page is one file that runs only what it holds, fetches nothing and keeps
-nothing."""
+nothing. The requests it makes, each refused, are the engine suite's
+(test_engines.py), which takes the server and the requests from here."""
 
 import html.parser
 import http.server
@@ -8,7 +9,7 @@ import threading
 import pytest
 
 from conftest import PAGE
-from pagehelpers import control, type_and_check
+from pagehelpers import CLEAN, control, type_and_check
 
 MAX_PAGE_BYTES = 48 * 1024
 
@@ -62,8 +63,8 @@ def test_the_policy_allows_only_what_the_page_holds():
 
 
 def test_loading_and_checking_break_no_rule_and_keep_nothing(page):
-    type_and_check(page, "(a)")
-    assert control(page, "MemoOut").get_property("value") == "1 - 3"
+    type_and_check(page, CLEAN.text)
+    assert control(page, "MemoOut").get_property("value") == CLEAN.memo
     refused = [entry["message"] for entry in page.get_log("browser")
                if "Content Security Policy" in entry["message"]]
     page.get(PAGE.as_uri())  # the log of a fresh load too
@@ -121,10 +122,3 @@ WATCHING_VIOLATIONS = (
     "var finish = done; done = function (result) {"
     "  setTimeout(function () { finish([result, violations]); }, 50); };")
 
-
-@pytest.mark.parametrize("request_script", REQUESTS.values(), ids=REQUESTS.keys())
-def test_a_request_from_the_page_is_refused(page, local_server, request_script):
-    outcome = page.execute_async_script(WATCHING_VIOLATIONS + request_script, local_server)
-    assert outcome[0] == "refused"
-    assert outcome[1] and set(outcome[1]) <= {"connect-src", "img-src"}
-    assert CountingHandler.requests == []

@@ -11,7 +11,7 @@ import pytest
 from selenium.webdriver.support.ui import WebDriverWait
 
 from conftest import PAGE
-from pagehelpers import STACK_EMPTY, box_text, control, memo_lines, type_and_check, wait_for_box
+from pagehelpers import STOPPED, box_text, control, memo_lines, type_and_check, wait_for_box
 
 
 class QuietFiles(http.server.SimpleHTTPRequestHandler):
@@ -80,7 +80,7 @@ def test_the_page_reads_as_written_runs_and_checks(served):
     assert refused == []
     WebDriverWait(served, 10).until(
         lambda d: d.execute_script("return document.documentElement.dataset.ready === 'true'"))
-    type_and_check(served, "(a))")
+    type_and_check(served, STOPPED.text)
     wait_for_box(served)
-    assert box_text(served) == STACK_EMPTY
-    assert memo_lines(served) == ["1 - 3"]
+    assert box_text(served) == STOPPED.message
+    assert memo_lines(served) == list(STOPPED.pairs)
