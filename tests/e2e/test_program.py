@@ -66,11 +66,21 @@ class Program(unittest.TestCase):
         self.click(CONTROLS["ButtonOK"])
 
     def type_line(self, text):
+        """Types the line into the edit. xdotool types a character its keyboard
+        lacks (😀) on a key it maps for the while; on a busy machine the program
+        may read that key after it is mapped back, and see another: then the
+        line is typed again."""
         edit = self.accessible("text", "Исходная строка:")
-        edit.queryComponent().grabFocus()
-        desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
-        desktop.xdotool("type", "--delay", "20", text)
-        desktop.wait_for(lambda: edit.queryText().getText(0, -1) == text, f"«{text}» typed")
+        for _ in range(3):
+            edit.queryComponent().grabFocus()
+            desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+            desktop.xdotool("type", "--delay", "20", text)
+            try:
+                return desktop.wait_for(lambda: edit.queryText().getText(0, -1) == text,
+                                        f"«{text}» typed", seconds=10)
+            except AssertionError as error:
+                missed = error
+        raise missed
 
     def test_window_opens_at_its_place_with_its_outer_size(self):
         stored = (WINDOW.left, WINDOW.top, WINDOW.width, WINDOW.height)

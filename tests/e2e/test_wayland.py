@@ -145,7 +145,9 @@ class OnWayland(ProgramOnWayland):
         if COMPOSITOR == "mutter":
             # weston's headless output has no seat, and activates no window
             desktop.wait_for(lambda: box.getState().contains(active), "the box active")
-            self.assertFalse(self.main.getState().contains(active))
+            # the window's state may follow the box's a little later
+            desktop.wait_for(lambda: not self.main.getState().contains(active),
+                             "the window inactive behind the box")
         self.close_box(box)
         if COMPOSITOR == "mutter":
             desktop.wait_for(lambda: self.main.getState().contains(active),
@@ -191,20 +193,24 @@ class InWestonsPictures(ProgramOnWayland):
             "RGB", pictures["window"].size, BACKGROUND)).getbbox()
         self.assertEqual((window[2] - window[0], window[3] - window[1]),
                          (WINDOW.width, WINDOW.height))
-        # the box is what went when it closed; its title bar, the first rows
-        # of it that hold ink, holds the icon, the title and the buttons
-        box = pictures["box"].crop(ImageChops.difference(
-            pictures["box"], pictures["closed"]).getbbox()).convert("L")
-        background = most_common_colour(box)
-        top, bottom = ink_rows(box, background)
-        bar = box.crop((0, top, box.width, bottom))
+        # the box is what went when it closed; its ink is how far each pixel
+        # of it is from its background, where the desktop does not show
+        # through, less its outline
+        area = ImageChops.difference(pictures["box"], pictures["closed"]).getbbox()
+        box = pictures["box"].crop(area).convert("L")
+        through = ImageChops.difference(pictures["box"].crop(area), pictures["closed"].crop(area))
+        of_the_box = through.convert("L").point(lambda value: 255 if value else 0)
+        ink = without_edges(ImageChops.multiply(ImageChops.difference(
+            box, Image.new("L", box.size, most_common_colour(box))), of_the_box))
+        # its title bar, the first rows that hold ink, holds the icon, the
+        # title and the buttons, parted by blanks a space wide; the title has no space
+        top, bottom = ink_rows(ink)
+        bar = ink.crop((0, top, ink.width, bottom))
         font = ImageFont.truetype(title_face(), QT_TITLE_PIXELS)
-        # a blank a space wide parts them; the title has no space
-        icon, title, *buttons = ink_runs(bar, background, font.getlength(" "))
+        icon, title, *buttons = ink_runs(bar, font.getlength(" "))
         self.assertTrue(buttons, f"nothing right of the title over {title} of {box.width} px")
         # the whole title, in the ink the bar draws it in: a cut one is narrower
-        contrast = max(abs(bar.getpixel((x, y)) - background)
-                       for x in range(*title) for y in range(bar.height))
+        contrast = max(bar.getpixel((x, y)) for x in range(*title) for y in range(bar.height))
         drawn = title[1] - title[0]
         whole = title_ink_width("bracketpairs", font, contrast)
         self.assertLessEqual(abs(drawn - whole), 1,
@@ -214,7 +220,7 @@ class InWestonsPictures(ProgramOnWayland):
 
 # Qt's own title bar draws the title at 14 px in the application's font
 QT_TITLE_PIXELS = 14
-# a pixel that differs from the background by more than this is ink
+# a pixel further than this from its background is ink
 INK = 16
 
 
@@ -228,26 +234,38 @@ def most_common_colour(image):
     return max(image.getcolors(image.width * image.height), key=lambda counted: counted[0])[1]
 
 
-def inked(image, background, x, y):
-    return abs(image.getpixel((x, y)) - background) > INK
+def inked(ink, x, y):
+    return ink.getpixel((x, y)) > INK
 
 
-def ink_rows(image, background):
+def without_edges(ink):
+    """The ink less what runs in from the left or right edge in each row:
+    the outline, as at round corners."""
+    inner = ink.copy()
+    for y in range(ink.height):
+        for columns in (range(ink.width), reversed(range(ink.width))):
+            for x in columns:
+                if not inked(ink, x, y):
+                    break
+                inner.putpixel((x, y), 0)
+    return inner
+
+
+def ink_rows(ink):
     """The first band of rows that hold ink: (top, bottom), bottom not included."""
-    rows = [y for y in range(image.height)
-            if any(inked(image, background, x, y) for x in range(image.width))]
+    rows = [y for y in range(ink.height) if any(inked(ink, x, y) for x in range(ink.width))]
     bottom = rows[0] + 1
     while bottom in rows:
         bottom += 1
     return rows[0], bottom
 
 
-def ink_runs(image, background, gap):
+def ink_runs(ink, gap):
     """The runs of columns that hold ink, [left, right) each, parted by
     blanks at least gap wide."""
     runs = []
-    for x in range(image.width):
-        if any(inked(image, background, x, y) for y in range(image.height)):
+    for x in range(ink.width):
+        if any(inked(ink, x, y) for y in range(ink.height)):
             if runs and x - runs[-1][1] < gap:
                 runs[-1][1] = x + 1
             else:
@@ -260,7 +278,7 @@ def title_ink_width(title, font, contrast):
     left, top, right, bottom = font.getbbox(title)
     text = Image.new("L", (right + 2, bottom + 2), 0)
     ImageDraw.Draw(text).text((1, 1), title, font=font, fill=contrast)
-    [(start, end)] = ink_runs(text, 0, font.getlength(" "))
+    [(start, end)] = ink_runs(text, font.getlength(" "))
     return end - start
 
 
