@@ -75,8 +75,8 @@ class ProgramOnWayland(unittest.TestCase):
             raise AssertionError(f"the program did not show up: {''.join(said[-20:])}")
         self.main = desktop.wait_for(lambda: self.find("filler", "Стек"), "the window «Стек»")
         self.edit = desktop.wait_for(lambda: self.find("text", "Исходная строка:"), "the edit")
-        self.memo = self.find("text", "Пары скобок")
-        self.ok = self.find("push button", "OK")
+        self.memo = desktop.wait_for(lambda: self.find("text", "Пары скобок"), "the memo")
+        self.ok = desktop.wait_for(lambda: self.find("push button", "OK"), "OK")
 
     def tearDown(self):
         if self.process.poll() is None:
