@@ -1,8 +1,8 @@
 """Waits until the X display's window manager manages windows: a small probe
 window is mapped, and the wait ends once the manager has put it in a frame of
-its own and shown it; then the probe goes. The properties a manager announces
-itself with (_NET_SUPPORTING_WM_CHECK) come before it handles the windows
-mapped at once, so they tell too early.
+its own and shown it; then the probe goes. What a manager announces itself
+with (_NET_SUPPORTING_WM_CHECK) says that it has started, not that it handles
+the windows mapped meanwhile.
 
 Usage: python3 window_manager.py [--pid PID] [--seconds SECONDS]
   waits on $DISPLAY, at most SECONDS (30), giving up early when the process
