@@ -73,6 +73,7 @@ started() {
     done
 }
 
+# this folder, whichever folder the script that sources this runs in
 scripts_folder=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # start_virtual_display: starts Xvfb and openbox, exports DISPLAY, and stops
@@ -94,7 +95,8 @@ start_virtual_display() {
     local openbox_pid=$!
     # shellcheck disable=SC2064
     trap "kill $openbox_pid $xvfb_pid 2>/dev/null; rm -rf '$screen'" EXIT
-    # ready once it manages a window: it announces itself before it does
+    # ready once it has managed a window, which it may not do yet when it
+    # announces itself
     if ! python3 "$scripts_folder/window_manager.py" --pid "$openbox_pid" 2>"$screen/wait.log"; then
         echo "The window manager (openbox) manages no window: $(cat "$screen/wait.log"). It said:" >&2
         sed 's/^/  /' "$screen/openbox.log" >&2
