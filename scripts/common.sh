@@ -82,7 +82,8 @@ started() {
     done
 }
 
-window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q WINDOW; }
+# this folder, whichever folder the script that sources this runs in
+scripts_folder=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # start_virtual_display: starts Xvfb and openbox, exports DISPLAY, and stops
 # both when the calling script exits. Fails, saying why, when either does not start.
@@ -103,8 +104,13 @@ start_virtual_display() {
     local openbox_pid=$!
     # shellcheck disable=SC2064
     trap "kill $openbox_pid $xvfb_pid 2>/dev/null; rm -rf '$screen'" EXIT
-    started "The window manager (openbox)" "$openbox_pid" "$screen/openbox.log" \
-        window_manager_running
+    # ready once it has managed a window, which it may not do yet when it
+    # announces itself
+    if ! python3 "$scripts_folder/window_manager.py" --pid "$openbox_pid" 2>"$screen/wait.log"; then
+        echo "The window manager (openbox) manages no window: $(cat "$screen/wait.log"). It said:" >&2
+        sed 's/^/  /' "$screen/openbox.log" >&2
+        return 1
+    fi
 }
 
 # window_shown TITLE: a window of that title is on the screen and drawn (one not

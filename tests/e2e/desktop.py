@@ -2,11 +2,16 @@
 session bus with the accessibility bus, and helpers to drive and read it."""
 
 import os
+import pathlib
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
+
+# the scripts' one wait for a window manager that manages windows
+WINDOW_MANAGER_WAIT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "window_manager.py"
 
 
 class Desktop:
@@ -43,13 +48,11 @@ class Desktop:
             manager = subprocess.Popen(["openbox"], env=self.env, stdout=log, stderr=log)
         self.processes.append(manager)
 
-        def managing():
-            if manager.poll() is not None:
-                with open(manager_log) as log:
-                    raise AssertionError(f"openbox ended: {log.read().strip()}")
-            return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
-                "xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
-        self.wait_for(managing, "the window manager")
+        waited = subprocess.run([sys.executable, WINDOW_MANAGER_WAIT, "--pid", str(manager.pid)],
+                                env=self.env, capture_output=True, text=True)
+        if waited.returncode != 0:
+            with open(manager_log) as log:
+                raise AssertionError(f"{waited.stderr.strip()}; openbox said: {log.read().strip()}")
 
     def _start_session_bus(self):
         """A session bus for the desktop's programs, with the accessibility bus."""

@@ -6,10 +6,12 @@ Usage: test_program.py PROGRAM"""
 import os
 import re
 import sys
-import tempfile
 import time
 import unittest
 
+import common
+from bracketcases import wiring_cases
+from common import find, screenshot_path
 from desktop import Desktop
 from openbox_title import title_fits
 
@@ -17,41 +19,22 @@ from openbox_title import title_fits
 MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 0x08, 0x10
 MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x20, 0x40
 
+LAYOUT = common.stored_layout()
+WINDOW = LAYOUT.window
+CONTROLS = {control.name: control for control in LAYOUT.controls}
+
 PROGRAM = None
 desktop = None
-pyatspi = None
 
 
 def setUpModule():
-    global desktop, pyatspi
-    desktop = Desktop()
-    # the accessibility client finds its bus through the session bus of the desktop
-    os.environ.update({k: v for k, v in desktop.env.items()
-                       if k.startswith("DBUS_") or k in ("DISPLAY", "XDG_RUNTIME_DIR")})
-    import pyatspi as atspi
-    pyatspi = atspi
+    global desktop
+    desktop = common.open_desktop(Desktop())
 
 
-def tearDownModule():
-    desktop.close()
-
-
-def screenshot_path(name):
-    """Screenshots go where CTest says, else to the temporary folder; never
-    into the folder the test happens to run in, which may be the sources."""
-    folder = os.environ.get("SCREENSHOT_DIR") or tempfile.gettempdir()
-    return os.path.join(folder, name)
-
-
-def find(node, predicate):
-    if predicate(node):
-        return node
-    for child in node:
-        if child is not None:
-            found = find(child, predicate)
-            if found is not None:
-                return found
-    return None
+def centre(control):
+    """The control's centre in the window's client area."""
+    return control.left + control.width // 2, control.top + control.height // 2
 
 
 class Program(unittest.TestCase):
@@ -65,77 +48,82 @@ class Program(unittest.TestCase):
             self.process.kill()
             self.process.wait()
 
-    def accessible_app(self):
-        def lookup():
-            for app in pyatspi.Registry.getDesktop(0):
-                if app is not None and app.get_process_id() == self.process.pid:
-                    return app
-            return None
-        return desktop.wait_for(lookup, "the program on the accessibility bus")
-
     def accessible(self, role, name):
-        return desktop.wait_for(
-            lambda: find(self.accessible_app(),
-                         lambda node: node.getRoleName() == role and node.name == name),
-            f"the {role} «{name}»")
+        app = desktop.wait_for(lambda: common.application(self.process.pid),
+                               "the program on the accessibility bus")
+        return desktop.wait_for(lambda: find(app, role, name), f"the {role} «{name}»")
 
     def memo_text(self):
         text = self.accessible("text", "Пары скобок").queryText()
         return text.getText(0, -1)
 
-    def click_ok(self):
+    def click(self, control):
         x, y, _, _ = desktop.client_geometry(self.window)
-        desktop.xdotool("mousemove", "--sync", str(x + 24 + 48), str(y + 104 + 24), "click", "1")
+        dx, dy = centre(control)
+        desktop.xdotool("mousemove", "--sync", str(x + dx), str(y + dy), "click", "1")
+
+    def click_ok(self):
+        self.click(CONTROLS["ButtonOK"])
 
     def type_line(self, text):
+        """Types the line into the edit. xdotool types a character its keyboard
+        lacks (😀) on a key it maps for the while; on a busy machine the program
+        may read that key after it is mapped back, and see another: then the
+        line is typed again."""
         edit = self.accessible("text", "Исходная строка:")
-        edit.queryComponent().grabFocus()
-        desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
-        desktop.xdotool("type", "--delay", "20", text)
-        desktop.wait_for(lambda: edit.queryText().getText(0, -1) == text, f"«{text}» typed")
+        for _ in range(3):
+            edit.queryComponent().grabFocus()
+            desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+            desktop.xdotool("type", "--delay", "20", text)
+            try:
+                return desktop.wait_for(lambda: edit.queryText().getText(0, -1) == text,
+                                        f"«{text}» typed", seconds=10)
+            except AssertionError as error:
+                missed = error
+        raise missed
 
     def test_window_opens_at_its_place_with_its_outer_size(self):
-        frame = desktop.wait_for(lambda: (g := desktop.frame_geometry(self.window)) ==
-                                 (398, 245, 637, 387) and g, "the stored place and size",
-                                 seconds=5)
-        self.assertEqual(frame, (398, 245, 637, 387))
+        stored = (WINDOW.left, WINDOW.top, WINDOW.width, WINDOW.height)
+        frame = desktop.wait_for(lambda: (g := desktop.frame_geometry(self.window)) == stored
+                                 and g, "the stored place and size", seconds=5)
+        self.assertEqual(frame, stored)
         icon = desktop.run("xprop", "-id", self.window, "-notype", "_NET_WM_ICON")
         self.assertIn("Icon (32 x 32)", icon)
         desktop.screenshot(screenshot_path("e2e-window.png"))
 
-    def test_typed_check_lists_its_pairs(self):
-        self.type_line("a(b)c((d)")
+    def test_checks_list_their_pairs_and_stop_with_their_message(self):
+        for case in wiring_cases():
+            with self.subTest(case.name):
+                if self.memo_text() == case.memo:
+                    self.check_and_wait(common.case_with_another_memo(case.memo))
+                self.check_and_wait(case)
+
+    def check_and_wait(self, case):
+        """Types the case's line, presses OK and waits for its memo; where it
+        stops with a box, the box is centred from the start over a window
+        that takes no input, and the memo keeps its lines when it closes.
+        The memo must differ from the one before, so that its arrival is seen."""
+        self.type_line(case.text)
         self.click_ok()
-        desktop.wait_for(lambda: self.memo_text() == "2 - 4\n7 - 9", "the pairs in the memo")
-
-    def test_empty_stack_shows_a_box_over_a_window_that_takes_no_input(self):
-        self.type_line("())")
-        self.click_ok()
-        box = self.wait_for_box("Стек пуст!")
-        self.assertEqual(self.memo_text(), "1 - 2")
-        self.assert_centred_from_the_start(box)
-
-        # the main window is blocked: a click on its edit and typing change nothing
-        cx, cy, _, _ = desktop.client_geometry(self.window)
-        desktop.xdotool("mousemove", "--sync", str(cx + 300), str(cy + 70), "click", "1")
-        desktop.xdotool("type", "zz")
-        self.assertEqual(self.accessible("text", "Исходная строка:").queryText()
-                         .getText(0, -1), "())")
-
-        self.close_box(box)
-        self.assertEqual(self.memo_text(), "1 - 2")
-
-    def test_full_stack_box_is_centred_from_the_start(self):
-        self.type_line("(" * 11)
-        self.click_ok()
-        box = self.wait_for_box("Стек полон!")
-        self.assert_centred_from_the_start(box)
-        self.close_box(box)
+        if case.message:
+            box = self.wait_for_box(case.message)
+            self.assertEqual(self.memo_text(), case.memo)
+            self.assert_centred_from_the_start(box)
+            # the main window is blocked: a click on its edit and typing change nothing
+            self.click(CONTROLS["Editread"])
+            desktop.xdotool("type", "zz")
+            self.assertEqual(self.accessible("text", "Исходная строка:").queryText()
+                             .getText(0, -1), case.text)
+            self.close_box(box)
+        desktop.wait_for(lambda: self.memo_text() == case.memo, f"«{case.memo}» in the memo")
+        # the box would be open by now: the check runs to its end or to the box
+        self.assertIsNone(desktop.window_named("bracketpairs"))
 
     def test_the_box_offers_only_close_and_shows_its_whole_title(self):
-        self.type_line(")")
+        case = next(case for case in wiring_cases() if case.message)
+        self.type_line(case.text)
         self.click_ok()
-        box = self.wait_for_box("Стек пуст!")
+        box = self.wait_for_box(case.message)
         hints = desktop.run("xprop", "-id", box, "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS")
         flags, functions, decorations = [int(value, 16) for value in re.search(
             r"_MOTIF_WM_HINTS\([^)]*\) = (0x\w+), (0x\w+), (0x\w+)", hints).groups()]
@@ -166,8 +154,8 @@ class Program(unittest.TestCase):
         desktop.wait_for(lambda: desktop.window_named("bracketpairs") is None, "the box to close")
 
     def assert_centred_from_the_start(self, box):
-        """The box's frame is centred on the screen (not on the window, whose
-        centre is 716, 438) as soon as it is mapped, and does not move after."""
+        """The box's frame is centred on the screen (not on the window, which
+        is not) as soon as it is mapped, and does not move after."""
         first = desktop.frame_geometry(box)
         time.sleep(0.3)  # long enough for a late move to show
         self.assertEqual(desktop.frame_geometry(box), first)
@@ -198,11 +186,17 @@ class OtherScreens(unittest.TestCase):
         return process, window
 
     def test_on_a_small_screen_the_window_moves_just_enough_to_lie_inside(self):
-        # 398 + 637 > 1024 and 245 + 387 > 600: moved left and up, size kept; a
-        # panel along the bottom takes its height off the area the window may use
-        for panel, expected in ((0, (387, 213, 637, 387)), (48, (387, 165, 637, 387))):
+        # the stored place leaves the window partly off this screen: it moves
+        # left and up, size kept; a panel along the bottom takes its height
+        # off the area the window may use
+        width, height = 1024, 600
+        self.assertGreater(WINDOW.left + WINDOW.width, width)
+        self.assertGreater(WINDOW.top + WINDOW.height, height)
+        for panel in (0, 48):
+            expected = (width - WINDOW.width, height - panel - WINDOW.height,
+                        WINDOW.width, WINDOW.height)
             with self.subTest(panel=panel):
-                screen = self.new_screen(1024, 600)
+                screen = self.new_screen(width, height)
                 if panel:
                     reserve_panel(screen, "bottom", panel)
                 _, window = self.start_on(screen)
@@ -222,9 +216,11 @@ class OtherScreens(unittest.TestCase):
         _, window = self.start_on(screen)
         x, y, _, _ = screen.wait_for(lambda: screen.client_geometry(window), "the window")
         screen.xdotool("windowactivate", "--sync", window)
-        screen.xdotool("mousemove", "--sync", str(x + 300), str(y + 70), "click", "1")
-        screen.xdotool("type", ")")
-        screen.xdotool("mousemove", "--sync", str(x + 24 + 48), str(y + 104 + 24), "click", "1")
+        for control in ("Editread", "ButtonOK"):
+            dx, dy = centre(CONTROLS[control])
+            screen.xdotool("mousemove", "--sync", str(x + dx), str(y + dy), "click", "1")
+            if control == "Editread":
+                screen.xdotool("type", next(case for case in wiring_cases() if case.message).text)
         box = screen.wait_for(lambda: screen.window_named("bracketpairs"), "the box")
         left, top, width, height = screen.frame_geometry(box)
         screen.screenshot(screenshot_path("e2e-box-beside-a-panel.png"))

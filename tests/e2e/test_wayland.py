@@ -11,14 +11,16 @@ import subprocess
 import sys
 import unittest
 
-from PIL import Image, ImageChops, ImageFont
+from PIL import Image, ImageChops, ImageDraw, ImageFont
 
+import common
+from bracketcases import wiring_cases
+from common import find, find_all, screenshot_path
 from wayland import WaylandDesktop
 
 PROGRAM = None
 COMPOSITOR = None
 desktop = None
-pyatspi = None
 
 # a plain background and no panel (whose clock would change between two
 # pictures), so that a window is what differs from the background
@@ -27,46 +29,15 @@ background-color=0xff204a87
 panel-position=none
 """
 BACKGROUND = (0x20, 0x4A, 0x87)
-# Qt's own title bar: its height, and the stretch between its icon and its
-# buttons that it clips the title to
-QT_TITLE_BAR_HEIGHT = 30
-QT_TITLE_LEFT, QT_TITLE_RIGHT = 3 + 5 + 22 + 5, 8 + 3 * 18 + 2 * 5 + 5
+WINDOW = common.stored_layout().window
+# a check that lists pairs, and one that stops with a box
+PAIRS_CASE = next(case for case in wiring_cases() if case.pairs and not case.message)
+BOX_CASE = next(case for case in wiring_cases() if case.message)
 
 
 def setUpModule():
-    global desktop, pyatspi
-    desktop = WaylandDesktop(COMPOSITOR, config={"weston.ini": WESTON_INI})
-    # the accessibility client finds its bus through the session bus of the desktop
-    os.environ.update({k: v for k, v in desktop.env.items()
-                       if k.startswith("DBUS_") or k == "XDG_RUNTIME_DIR"})
-    import pyatspi as atspi
-    pyatspi = atspi
-
-
-def tearDownModule():
-    desktop.close()
-
-
-def screenshot_path(name):
-    folder = os.environ.get("SCREENSHOT_DIR") or desktop.home
-    return os.path.join(folder, name)
-
-
-def title_ink_width(title):
-    """The title's inked width in Qt's title bar font: the default sans-serif
-    face at 14 px (a renderer's hinting may differ by a pixel or two)."""
-    face = subprocess.run(["fc-match", "-f", "%{file}", "sans-serif"], capture_output=True,
-                          text=True, check=True).stdout
-    left, _, right, _ = ImageFont.truetype(face, 14).getbbox(title)
-    return right - left
-
-
-def find_all(node, predicate):
-    found = [node] if predicate(node) else []
-    for child in node:
-        if child is not None:
-            found += find_all(child, predicate)
-    return found
+    global desktop
+    desktop = common.open_desktop(WaylandDesktop(COMPOSITOR, config={"weston.ini": WESTON_INI}))
 
 
 class ProtocolLog:
@@ -96,31 +67,24 @@ class ProgramOnWayland(unittest.TestCase):
         self.log_path = os.path.join(desktop.home, f"{self.id()}.wayland.log")
         self.process = desktop.start(PROGRAM, log_path=self.log_path, WAYLAND_DEBUG="client")
         try:
-            self.app = desktop.wait_for(self.accessible_app, "the program on the accessibility bus")
+            self.app = desktop.wait_for(lambda: common.application(self.process.pid),
+                                        "the program on the accessibility bus")
         except AssertionError:
             with open(self.log_path, errors="replace") as log:
                 said = [line for line in log if " -> " not in line and "@" not in line]
             raise AssertionError(f"the program did not show up: {''.join(said[-20:])}")
         self.main = desktop.wait_for(lambda: self.find("filler", "Стек"), "the window «Стек»")
         self.edit = desktop.wait_for(lambda: self.find("text", "Исходная строка:"), "the edit")
-        self.memo = self.find("text", "Пары скобок")
-        self.ok = self.find("push button", "OK")
+        self.memo = desktop.wait_for(lambda: self.find("text", "Пары скобок"), "the memo")
+        self.ok = desktop.wait_for(lambda: self.find("push button", "OK"), "OK")
 
     def tearDown(self):
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
 
-    def accessible_app(self):
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.get_process_id() == self.process.pid:
-                return app
-        return None
-
     def find(self, role, name, within=None):
-        found = find_all(within or self.app,
-                         lambda node: node.getRoleName() == role and node.name == name)
-        return found[0] if found else None
+        return find(within or self.app, role, name)
 
     def box(self):
         return self.find("alert", "bracketpairs")
@@ -153,46 +117,48 @@ class ProgramOnWayland(unittest.TestCase):
 
 class OnWayland(ProgramOnWayland):
     def test_checks_list_their_pairs_and_stop_with_their_message(self):
-        # each memo differs from the one before, so that its arrival is seen
-        cases = [
-            ("a(b)c((d)", "2 - 4\n7 - 9", None),
-            ("())", "1 - 2", "Стек пуст!"),
-            ("", "", None),
-            ("(((((((((()", "10 - 11", None),
-            ("(" * 11, "", "Стек полон!"),
-            ("😀(x)[]", "2 - 4", None),
-        ]
-        for line, memo, message in cases:
-            with self.subTest(line=line):
-                self.check(line)
-                if message is not None:
-                    self.close_box(self.wait_for_box(message))
-                desktop.wait_for(lambda: self.memo_text() == memo, f"«{memo}» in the memo")
+        for case in wiring_cases():
+            with self.subTest(case.name):
+                if self.memo_text() == case.memo:
+                    self.check_and_wait(common.case_with_another_memo(case.memo))
+                self.check_and_wait(case)
                 # the box would be open by now: the check runs to its end or to the box
                 self.assertIsNone(self.box())
 
+    def check_and_wait(self, case):
+        """Checks the case's line and waits for its memo, closing its box;
+        the memo must differ from the one before, so that its arrival is seen."""
+        self.check(case.text)
+        if case.message:
+            self.close_box(self.wait_for_box(case.message))
+        desktop.wait_for(lambda: self.memo_text() == case.memo, f"«{case.memo}» in the memo")
+
     def test_the_box_shows_its_message_with_one_ok_and_gives_the_focus_back(self):
-        self.check(")")
-        box = self.wait_for_box("Стек пуст!")
-        self.assertEqual(self.memo_text(), "")
+        self.check(BOX_CASE.text)
+        box = self.wait_for_box(BOX_CASE.message)
+        self.assertEqual(self.memo_text(), BOX_CASE.memo)
+        showing = common.pyatspi.STATE_SHOWING
         labels = [node.name for node in find_all(box, lambda node: node.getRoleName() == "label"
-                                                 and node.getState().contains(pyatspi.STATE_SHOWING))]
-        self.assertEqual(labels, ["Стек пуст!"])  # and no icon
+                                                 and node.getState().contains(showing))]
+        self.assertEqual(labels, [BOX_CASE.message])  # and no icon
+        active = common.pyatspi.STATE_ACTIVE
         if COMPOSITOR == "mutter":
             # weston's headless output has no seat, and activates no window
-            desktop.wait_for(lambda: box.getState().contains(pyatspi.STATE_ACTIVE),
-                             "the box active")
-            self.assertFalse(self.main.getState().contains(pyatspi.STATE_ACTIVE))
+            desktop.wait_for(lambda: box.getState().contains(active), "the box active")
+            # the window's state may follow the box's a little later
+            desktop.wait_for(lambda: not self.main.getState().contains(active),
+                             "the window inactive behind the box")
         self.close_box(box)
         if COMPOSITOR == "mutter":
-            desktop.wait_for(lambda: self.main.getState().contains(pyatspi.STATE_ACTIVE),
+            desktop.wait_for(lambda: self.main.getState().contains(active),
                              "the window active again")
-            desktop.wait_for(lambda: self.edit.getState().contains(pyatspi.STATE_FOCUSED),
-                             "the focus back on the edit")
+            desktop.wait_for(
+                lambda: self.edit.getState().contains(common.pyatspi.STATE_FOCUSED),
+                "the focus back on the edit")
 
     def test_the_box_is_a_child_of_the_main_window(self):
-        self.check(")")
-        self.close_box(self.wait_for_box("Стек пуст!"))
+        self.check(BOX_CASE.text)
+        self.close_box(self.wait_for_box(BOX_CASE.message))
         log = ProtocolLog(self.log_path)
         [main] = log.titles("Стек")
         [box] = log.titles("bracketpairs")
@@ -201,45 +167,119 @@ class OnWayland(ProgramOnWayland):
         self.assertEqual(parents, [main])
 
     def test_the_window_has_its_stored_outer_size_from_the_start(self):
-        self.check("a(b)")
-        desktop.wait_for(lambda: self.memo_text() == "2 - 4", "the pair in the memo")
+        self.check_and_wait(PAIRS_CASE)
         log = ProtocolLog(self.log_path)
         [main] = log.titles("Стек")
         sizes = {m.group(1) for m in log.requests(
             rf"xdg_surface@{log.surface_of(main)}\.set_window_geometry\((.*)\)")}
-        self.assertEqual(sizes, {"0, 0, 637, 387"})
+        self.assertEqual(sizes, {f"0, 0, {WINDOW.width}, {WINDOW.height}"})
 
 
 class InWestonsPictures(ProgramOnWayland):
     def test_the_box_shows_its_whole_title_in_qt_s_title_bar(self):
-        self.type_line(")")
-        before_path = screenshot_path(f"e2e-{COMPOSITOR}-window.png")
-        desktop.screenshot(before_path)
-        self.press_ok()
-        box = self.wait_for_box("Стек пуст!")
-        after_path = screenshot_path(f"e2e-{COMPOSITOR}-box.png")
-        desktop.screenshot(after_path)
-        self.close_box(box)
-        before = Image.open(before_path).convert("RGB")
-        after = Image.open(after_path).convert("RGB")
+        self.type_line(BOX_CASE.text)
+        pictures = {}
+        for name in ("window", "box", "closed"):
+            if name == "box":
+                self.press_ok()
+                box = self.wait_for_box(BOX_CASE.message)
+            elif name == "closed":
+                self.close_box(box)
+            path = screenshot_path(f"e2e-{COMPOSITOR}-{name}.png")
+            desktop.screenshot(path)
+            pictures[name] = Image.open(path).convert("RGB")
         # the window alone differs from the background: its outer size, as drawn
-        window = ImageChops.difference(before, Image.new("RGB", before.size, BACKGROUND)).getbbox()
-        self.assertEqual((window[2] - window[0], window[3] - window[1]), (637, 387))
-        # the box is what changed when it opened
-        left, top, right, _ = ImageChops.difference(before, after).getbbox()
-        bar = after.crop((left, top, right, top + QT_TITLE_BAR_HEIGHT)).convert("L")
-        width = right - left
-        background = max(bar.getcolors(), key=lambda count_colour: count_colour[0])[1]
-        inked = [x for x in range(width)
-                 if any(abs(bar.getpixel((x, y)) - background) > 16
-                        for y in range(3, QT_TITLE_BAR_HEIGHT - 3))]
-        title = [x for x in inked if QT_TITLE_LEFT <= x < width - QT_TITLE_RIGHT]
-        self.assertTrue(title, "no title drawn")
-        # a cut title runs up to an edge Qt clips it at, and lacks what is cut
-        self.assertGreater(title[0], QT_TITLE_LEFT, title)
-        self.assertLess(title[-1], width - QT_TITLE_RIGHT - 1, title)
-        self.assertGreaterEqual(title[-1] + 1 - title[0], title_ink_width("bracketpairs") - 3,
-                                f"the title drawn over {title[0]}..{title[-1]} of {width} px")
+        window = ImageChops.difference(pictures["window"], Image.new(
+            "RGB", pictures["window"].size, BACKGROUND)).getbbox()
+        self.assertEqual((window[2] - window[0], window[3] - window[1]),
+                         (WINDOW.width, WINDOW.height))
+        # the box is what went when it closed; its ink is how far each pixel
+        # of it is from its background, where the desktop does not show
+        # through, less its outline
+        area = ImageChops.difference(pictures["box"], pictures["closed"]).getbbox()
+        box = pictures["box"].crop(area).convert("L")
+        through = ImageChops.difference(pictures["box"].crop(area), pictures["closed"].crop(area))
+        of_the_box = through.convert("L").point(lambda value: 255 if value else 0)
+        ink = without_edges(ImageChops.multiply(ImageChops.difference(
+            box, Image.new("L", box.size, most_common_colour(box))), of_the_box))
+        # its title bar, the first rows that hold ink, holds the icon, the
+        # title and the buttons, parted by blanks a space wide; the title has no space
+        top, bottom = ink_rows(ink)
+        bar = ink.crop((0, top, ink.width, bottom))
+        font = ImageFont.truetype(title_face(), QT_TITLE_PIXELS)
+        icon, title, *buttons = ink_runs(bar, font.getlength(" "))
+        self.assertTrue(buttons, f"nothing right of the title over {title} of {box.width} px")
+        # the whole title, in the ink the bar draws it in: a cut one is narrower
+        contrast = max(bar.getpixel((x, y)) for x in range(*title) for y in range(bar.height))
+        drawn = title[1] - title[0]
+        whole = title_ink_width("bracketpairs", font, contrast)
+        self.assertLessEqual(abs(drawn - whole), 1,
+                             f"the title drawn {drawn} px wide over {title} of {box.width} px, "
+                             f"the whole title {whole} px")
+
+
+# Qt's own title bar draws the title at 14 px in the application's font
+QT_TITLE_PIXELS = 14
+# a pixel further than this from its background is ink
+INK = 16
+
+
+def title_face():
+    """The application's font: fontconfig's sans-serif face."""
+    return subprocess.run(["fc-match", "-f", "%{file}", "sans-serif"], capture_output=True,
+                          text=True, check=True).stdout
+
+
+def most_common_colour(image):
+    return max(image.getcolors(image.width * image.height), key=lambda counted: counted[0])[1]
+
+
+def inked(ink, x, y):
+    return ink.getpixel((x, y)) > INK
+
+
+def without_edges(ink):
+    """The ink less what runs in from the left or right edge in each row:
+    the outline, as at round corners."""
+    inner = ink.copy()
+    for y in range(ink.height):
+        for columns in (range(ink.width), reversed(range(ink.width))):
+            for x in columns:
+                if not inked(ink, x, y):
+                    break
+                inner.putpixel((x, y), 0)
+    return inner
+
+
+def ink_rows(ink):
+    """The first band of rows that hold ink: (top, bottom), bottom not included."""
+    rows = [y for y in range(ink.height) if any(inked(ink, x, y) for x in range(ink.width))]
+    bottom = rows[0] + 1
+    while bottom in rows:
+        bottom += 1
+    return rows[0], bottom
+
+
+def ink_runs(ink, gap):
+    """The runs of columns that hold ink, [left, right) each, parted by
+    blanks at least gap wide."""
+    runs = []
+    for x in range(ink.width):
+        if any(inked(ink, x, y) for y in range(ink.height)):
+            if runs and x - runs[-1][1] < gap:
+                runs[-1][1] = x + 1
+            else:
+                runs.append([x, x + 1])
+    return runs
+
+
+def title_ink_width(title, font, contrast):
+    """The width of the title's ink drawn in that font and contrast."""
+    left, top, right, bottom = font.getbbox(title)
+    text = Image.new("L", (right + 2, bottom + 2), 0)
+    ImageDraw.Draw(text).text((1, 1), title, font=font, fill=contrast)
+    [(start, end)] = ink_runs(text, font.getlength(" "))
+    return end - start
 
 
 def load_tests(loader, tests, pattern):

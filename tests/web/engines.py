@@ -12,6 +12,7 @@ import os
 import pathlib
 import shutil
 import subprocess
+import sys
 import tempfile
 
 from selenium import webdriver
@@ -334,11 +335,11 @@ def virtual_display():
     manager = subprocess.Popen(["openbox"], env=environment, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     display = VirtualDisplay(name, [xvfb, manager], folder)
-    try:
-        wait_until(lambda: b"WINDOW" in subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=environment,
-            capture_output=True).stdout)
-    except BaseException:
+    # the scripts' one wait for a window manager that manages windows
+    wait = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "window_manager.py"
+    waited = subprocess.run([sys.executable, wait, "--pid", str(manager.pid)],
+                            env=environment, capture_output=True, text=True)
+    if waited.returncode != 0:
         display.stop()
-        raise
+        raise RuntimeError(waited.stderr.strip())
     return display

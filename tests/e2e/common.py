@@ -1,0 +1,93 @@
+"""What the tests of the program on X11 and on Wayland share: their desktop,
+where their pictures go, and the program read from the desktop's
+accessibility bus as a screen reader reads it."""
+
+import os
+import tempfile
+import unittest
+
+from gi.repository import GLib
+
+import formlayout
+from bracketcases import all_cases
+
+# AtspiError's code for an application that is no longer there
+APPLICATION_GONE = 0
+# imported once the desktop's bus is known: the client keeps the first it meets
+pyatspi = None
+
+
+def open_desktop(desktop):
+    """For setUpModule: this process's accessibility client reads the
+    desktop's bus, and the desktop closes when the module's tests end."""
+    global pyatspi
+    unittest.addModuleCleanup(desktop.close)
+    for name in [name for name in os.environ if name.startswith("DBUS_")] + ["DISPLAY"]:
+        os.environ.pop(name, None)  # a bus or X display of the outside would be read first
+    os.environ.update({name: value for name, value in desktop.env.items()
+                       if name.startswith("DBUS_") or name in ("DISPLAY", "XDG_RUNTIME_DIR")})
+    import pyatspi as client
+    pyatspi = client
+    return desktop
+
+
+def screenshot_path(name):
+    """Screenshots go where CTest says, else to the temporary folder; never
+    into the folder the test happens to run in, which may be the sources."""
+    folder = os.environ.get("SCREENSHOT_DIR") or tempfile.gettempdir()
+    return os.path.join(folder, name)
+
+
+def vanished(error):
+    """Whether the object read is gone: the program let it go (a box that
+    closed) between finding it and reading it."""
+    return error.domain == "atspi_error" and (
+        error.code == APPLICATION_GONE or "No such object path" in error.message)
+
+
+def read(what, absent=None):
+    """what(), or absent where an object it reads has vanished."""
+    try:
+        return what()
+    except GLib.GError as error:
+        if not vanished(error):
+            raise
+        return absent
+
+
+def find_all(node, predicate):
+    """node and the objects under it that predicate accepts, in tree order.
+    An object that vanishes while it is read counts as absent, with all it held."""
+    read_node = read(lambda: (predicate(node), [child for child in node if child is not None]))
+    if read_node is None:
+        return []
+    accepted, children = read_node
+    found = [node] if accepted else []
+    for child in children:
+        found += find_all(child, predicate)
+    return found
+
+
+def find(node, role, name):
+    """The first object under node, node included, of that role and name, or None."""
+    found = find_all(node, lambda each: each.getRoleName() == role and each.name == name)
+    return found[0] if found else None
+
+
+def application(pid):
+    """The process's program on the accessibility bus, or None while it is not there."""
+    for app in read(lambda: list(pyatspi.Registry.getDesktop(0)), []):
+        if app is not None and read(app.get_process_id) == pid:
+            return app
+    return None
+
+
+def case_with_another_memo(memo):
+    """A case without a box whose memo is not that one: checked between two
+    checks of the same memo, it lets the second's arrival be seen."""
+    return next(case for case in all_cases() if not case.message and case.memo != memo)
+
+
+def stored_layout():
+    """The window's stored layout, from the form beside its one reader."""
+    return formlayout.read_form(os.path.join(os.path.dirname(formlayout.__file__), "FormMain.ui"))
