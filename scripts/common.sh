@@ -96,14 +96,14 @@ start_virtual_display() {
         2>"$screen/xvfb.log" &
     local xvfb_pid=$!
     # shellcheck disable=SC2064 # the pid is fixed now
-    trap "kill $xvfb_pid 2>/dev/null; rm -rf '$screen'" EXIT
+    trap "kill $xvfb_pid 2>/dev/null || true; rm -rf '$screen'" EXIT
     started "The virtual display (Xvfb)" "$xvfb_pid" "$screen/xvfb.log" \
         test -s "$screen/display" || return 1
     export DISPLAY=":$(cat "$screen/display")" XDG_RUNTIME_DIR=$screen
     openbox >"$screen/openbox.log" 2>&1 &
     local openbox_pid=$!
     # shellcheck disable=SC2064
-    trap "kill $openbox_pid $xvfb_pid 2>/dev/null; rm -rf '$screen'" EXIT
+    trap "kill $openbox_pid $xvfb_pid 2>/dev/null || true; rm -rf '$screen'" EXIT
     # ready once it has managed a window, which it may not do yet when it
     # announces itself
     if ! python3 "$scripts_folder/window_manager.py" --pid "$openbox_pid" 2>"$screen/wait.log"; then

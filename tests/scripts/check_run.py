@@ -128,7 +128,7 @@ class Tree:
         added to a user's environment with no display. With shown, a function of
         the output so far that is true once the program's window is on the
         screen: waits for that and then closes run.sh. Checks that the run wrote
-        nowhere but in its own folders and left no process behind."""
+        nowhere but in its own folders and left no process or temporary file behind."""
         before = self.snapshot()
         with tempfile.TemporaryDirectory() as folder:
             folder = pathlib.Path(folder)
@@ -138,6 +138,14 @@ class Tree:
             run_env = {name: value for name, value in os.environ.items()
                        if name not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
             run_env["PATH"] = f"{bin_dir}{os.pathsep}{run_env['PATH']}"
+            # a temporary folder of its own, to find what it leaves there
+            temporary = folder / "tmp"
+            temporary.mkdir()
+            run_env["TMPDIR"] = str(temporary)
+            # as a login session has: Qt makes one in TMPDIR where there is none
+            runtime = folder / "runtime"
+            runtime.mkdir(mode=0o700)
+            run_env["XDG_RUNTIME_DIR"] = str(runtime)
             run_env.update(env or {})
             out, err = folder / "stdout", folder / "stderr"
             with open(out, "w") as stdout, open(err, "w") as stderr:
@@ -169,6 +177,9 @@ class Tree:
                         os.kill(pid, signal.SIGKILL)
                     except ProcessLookupError:
                         pass
+            left_files = sorted(path.name for path in temporary.iterdir())
+            if left_files:
+                self.failures.append(f"run.sh for {what} left in its temporary folder: {left_files}")
             started = ((bin_dir / STARTED).read_text().splitlines()
                        if (bin_dir / STARTED).exists() else [])
             done = Done(returncode, *output(), started, was_shown)
