@@ -9,7 +9,7 @@ import unittest
 from gi.repository import GLib
 
 import formlayout
-from bracketcases import all_cases
+from bracketcases import all_cases, wiring_cases
 
 # AtspiError's code for an application that is no longer there
 APPLICATION_GONE = 0
@@ -80,6 +80,15 @@ def application(pid):
         if app is not None and read(app.get_process_id) == pid:
             return app
     return None
+
+
+def check_wiring_cases(test):
+    """Checks the table's wiring cases in turn, each with test.check_and_wait."""
+    for case in wiring_cases():
+        with test.subTest(case.name):
+            if test.memo_text() == case.memo:
+                test.check_and_wait(case_with_another_memo(case.memo))
+            test.check_and_wait(case)
 
 
 def case_with_another_memo(memo):

@@ -92,11 +92,7 @@ class Program(unittest.TestCase):
         desktop.screenshot(screenshot_path("e2e-window.png"))
 
     def test_checks_list_their_pairs_and_stop_with_their_message(self):
-        for case in wiring_cases():
-            with self.subTest(case.name):
-                if self.memo_text() == case.memo:
-                    self.check_and_wait(common.case_with_another_memo(case.memo))
-                self.check_and_wait(case)
+        common.check_wiring_cases(self)
 
     def check_and_wait(self, case):
         """Types the case's line, presses OK and waits for its memo; where it

@@ -117,13 +117,7 @@ class ProgramOnWayland(unittest.TestCase):
 
 class OnWayland(ProgramOnWayland):
     def test_checks_list_their_pairs_and_stop_with_their_message(self):
-        for case in wiring_cases():
-            with self.subTest(case.name):
-                if self.memo_text() == case.memo:
-                    self.check_and_wait(common.case_with_another_memo(case.memo))
-                self.check_and_wait(case)
-                # the box would be open by now: the check runs to its end or to the box
-                self.assertIsNone(self.box())
+        common.check_wiring_cases(self)
 
     def check_and_wait(self, case):
         """Checks the case's line and waits for its memo, closing its box;
@@ -132,6 +126,8 @@ class OnWayland(ProgramOnWayland):
         if case.message:
             self.close_box(self.wait_for_box(case.message))
         desktop.wait_for(lambda: self.memo_text() == case.memo, f"«{case.memo}» in the memo")
+        # the box would be open by now: the check runs to its end or to the box
+        self.assertIsNone(self.box())
 
     def test_the_box_shows_its_message_with_one_ok_and_gives_the_focus_back(self):
         self.check(BOX_CASE.text)
