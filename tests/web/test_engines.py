@@ -177,7 +177,9 @@ def test_the_box_gives_the_focus_to_ok_where_a_click_on_ok_left_it_in_the_edit(e
     wait_until(lambda: box_open(engine_page))
     engine_page.press("Escape")
     wait_until(lambda: not box_open(engine_page), 10)
-    assert active_id(engine_page) == "ButtonOK"
+    # the dialog gives the focus back to the edit as it closes, and the page
+    # hands it on to OK when the close event comes, a task later
+    wait_until(lambda: active_id(engine_page) == "ButtonOK", 10)
 
 
 @pytest.mark.parametrize("name", sorted(CONTROLS))
