@@ -3,7 +3,7 @@
 // line, shows its message box, and ends with exit code 0 when closed.
 #include "ExpectedMemo.h"
 #include "Screenshot.h"
-#include "StoredForm.h"
+#include "StoredLayoutValues.h"
 #include "TFormMain.h"
 #include "TestSettings.h"
 #include "VersionInfo.h"

@@ -4,7 +4,7 @@
 #include "BracketCheck.h"
 #include "ExpectedMemo.h"
 #include "MessageLoop.h"
-#include "StoredForm.h"
+#include "StoredLayoutValues.h"
 #include "StoredLayout.h"
 #include "TFormMain.h"
 #include "TestSettings.h"
