@@ -17,10 +17,10 @@ namespace {
 
 // The system's IAccessible of a control, with the name given for the control
 // itself; its children and every other property are the system's.
-class NamedAccessible final : public IAccessible, public IOleWindow {
+class NamedAccessible final : public IAccessible {
 public:
-    NamedAccessible(IAccessible* system, const HWND control, std::wstring name)
-        : system(system), control(control), name(std::move(name)) {}
+    NamedAccessible(IAccessible* system, std::wstring name)
+        : system(system), name(std::move(name)) {}
     NamedAccessible(const NamedAccessible&) = delete;
     NamedAccessible& operator=(const NamedAccessible&) = delete;
 
@@ -32,8 +32,6 @@ public:
         if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDispatch) ||
             IsEqualIID(id, IID_IAccessible)) {
             *object = static_cast<IAccessible*>(this);
-        } else if (IsEqualIID(id, IID_IOleWindow)) {
-            *object = static_cast<IOleWindow*>(this);
         } else {
             *object = nullptr;
             return E_NOINTERFACE;
@@ -141,22 +139,10 @@ public:
         return system->put_accValue(child, value);
     }
 
-    // IOleWindow: the control itself, as the system's object answers, so that
-    // WindowFromAccessibleObject does not climb to the parent
-    HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
-        if (window == nullptr) {
-            return E_INVALIDARG;
-        }
-        *window = control;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-
 private:
     ~NamedAccessible() { system->Release(); }
 
     IAccessible* const system;
-    const HWND control;
     const std::wstring name; // a copy: a screen reader may hold the object past the control
     LONG references = 1;
 };
@@ -173,7 +159,7 @@ LRESULT Answer(const HWND control, const WPARAM wParam, const std::wstring& name
     }
     NamedAccessible* named = nullptr;
     try {
-        named = new NamedAccessible(system, control, name);
+        named = new NamedAccessible(system, name);
     } catch (const std::bad_alloc&) {
         system->Release();
         return 0;

@@ -1,8 +1,9 @@
-// What a screen reader hears of the window through MSAA (oleacc): the name,
-// role and value of each control, and of the message box's text and its OK.
-#include "StoredLayout.h"
+// What a screen reader hears of the program's window through MSAA (oleacc):
+// the name, role and value of each control, and of the message box's text and
+// its OK. The program runs as its own process, as it does beside a screen
+// reader, so that what it answers has to cross into another.
+#include "OtherProcess.h"
 #include "TFormMain.h"
-#include "WindowText.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -39,6 +40,7 @@ struct Heard {
     std::string name;
     long role = 0;
     std::string value;
+    bool backToItsWindow = false; // the object leads back to the control it was asked of
 };
 
 // What MSAA tells of the control's client object, as a screen reader asks.
@@ -66,25 +68,11 @@ Heard Hear(const HWND control) {
     if (SUCCEEDED(object->get_accValue(self, &text))) {
         heard.value = Taken(text);
     }
+    HWND window = nullptr;
+    heard.backToItsWindow =
+        SUCCEEDED(WindowFromAccessibleObject(object, &window)) && window == control;
     object->Release();
     return heard;
-}
-
-std::map<std::string, Heard>* heardOfBox = nullptr;
-
-// Hears the box while it is open, then closes it.
-LRESULT CALLBACK HearBoxes(const int code, const WPARAM wParam, const LPARAM lParam) {
-    if (code == HCBT_ACTIVATE && heardOfBox != nullptr) {
-        const auto box = reinterpret_cast<HWND>(wParam);
-        wchar_t className[16] = {};
-        GetClassNameW(box, className, 16);
-        if (std::wstring_view(className) == L"#32770") {
-            (*heardOfBox)["the box's text"] = Hear(GetDlgItem(box, 0xFFFF));
-            (*heardOfBox)["the box's OK"] = Hear(GetDlgItem(box, IDOK));
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
-        }
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 struct Expected {
@@ -96,58 +84,72 @@ struct Expected {
 
 // The edit is named by the label before it; the memo by its own name, not
 // by that label, which the system would find for it across OK. The roles are
-// Wine 8's: its oleacc knows the edit class alone, and gives the label and the
-// buttons the role "client" where Windows gives "static text" and "push
-// button"; the edits' are those of Windows.
+// Wine 8's: its oleacc knows the edit class alone, and gives the others the
+// role "client", where Windows gives the label and the box's text "static
+// text", the buttons "push button" and the box "dialog"; the edits' are those
+// of Windows.
 const Expected Controls[] = {
+    {"the window", "Стек", ROLE_SYSTEM_CLIENT, std::nullopt},
     {"LabelMain", "Исходная строка:", ROLE_SYSTEM_CLIENT, std::nullopt},
     {"Editread", "Исходная строка:", ROLE_SYSTEM_TEXT, "(a)"},
     {"ButtonOK", "OK", ROLE_SYSTEM_CLIENT, std::nullopt},
     {"MemoOut", "Пары скобок", ROLE_SYSTEM_TEXT, "1 - 3"},
+    {"the box", "bracketpairs", ROLE_SYSTEM_CLIENT, std::nullopt},
     {"the box's text", "Стек пуст!", ROLE_SYSTEM_CLIENT, std::nullopt},
     {"the box's OK", "OK", ROLE_SYSTEM_CLIENT, std::nullopt},
 };
 
 TEST(Msaa, NamesAndRolesOfEveryControlAndOfTheBox) {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    std::map<std::string, Heard> heard;
     {
-        const HINSTANCE instance = GetModuleHandleW(nullptr);
-        FormLayout layout;
-        ASSERT_TRUE(LoadStoredLayout(instance, layout));
-        TFormMain form;
-        ASSERT_TRUE(form.Create(instance, layout, SW_SHOW));
-        FormMain = &form;
+        const StartedProgram program;
+        ASSERT_TRUE(program.Started());
+        const HWND window = WaitForWindow(program.Id(), L"TFormMain");
+        ASSERT_NE(window, nullptr);
+        const HWND edit = GetDlgItem(window, TFormMain::EditreadId);
+        const HWND button = GetDlgItem(window, TFormMain::ButtonOKId);
+        const HWND memo = GetDlgItem(window, TFormMain::MemoOutId);
 
-        std::map<std::string, Heard> heard;
-        heardOfBox = &heard;
-        const HHOOK hook = SetWindowsHookExW(WH_CBT, &HearBoxes, nullptr, GetCurrentThreadId());
-        SetText(form.Editread, u")");
-        SendMessageW(form.ButtonOK, BM_CLICK, 0, 0); // returns once the box is closed
-        UnhookWindowsHookEx(hook);
-        heardOfBox = nullptr;
-
-        SetText(form.Editread, u"(a)");
-        SendMessageW(form.ButtonOK, BM_CLICK, 0, 0);
-        heard["LabelMain"] = Hear(form.LabelMain);
-        heard["Editread"] = Hear(form.Editread);
-        heard["ButtonOK"] = Hear(form.ButtonOK);
-        heard["MemoOut"] = Hear(form.MemoOut);
-        FormMain = nullptr;
-
-        for (const Expected& expected : Controls) {
-            SCOPED_TRACE(expected.control);
-            const auto found = heard.find(expected.control);
-            ASSERT_NE(found, heard.end()) << "not heard at all";
-            const Heard& got = found->second;
-            EXPECT_EQ(got.name, expected.name);
-            EXPECT_EQ(got.role, expected.role)
-                << "heard as " << RoleText(got.role) << ", not " << RoleText(expected.role);
-            if (expected.value) {
-                EXPECT_EQ(got.value, *expected.value);
-            }
+        Type(edit, u")");
+        PostMessageW(button, BM_CLICK, 0, 0); // posted: it returns only once the box is closed
+        const HWND box = WaitForWindow(program.Id(), L"#32770");
+        ASSERT_NE(box, nullptr);
+        heard["the box"] = Hear(box);
+        heard["the box's text"] = Hear(GetDlgItem(box, 0xFFFF));
+        heard["the box's OK"] = Hear(GetDlgItem(box, IDOK));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        for (int tries = 0; tries < 250 && IsWindow(box); ++tries) {
+            Sleep(20);
         }
+        ASSERT_FALSE(IsWindow(box));
+
+        Type(edit, u"(a)");
+        SendMessageW(button, BM_CLICK, 0, 0);
+        // the label is the window's one static control
+        heard["the window"] = Hear(window);
+        heard["LabelMain"] = Hear(FindWindowExW(window, nullptr, L"Static", nullptr));
+        heard["Editread"] = Hear(edit);
+        heard["ButtonOK"] = Hear(button);
+        heard["MemoOut"] = Hear(memo);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(WaitForSingleObject(program.Process(), 20'000), WAIT_OBJECT_0);
     }
     CoUninitialize();
+
+    for (const Expected& expected : Controls) {
+        SCOPED_TRACE(expected.control);
+        const auto found = heard.find(expected.control);
+        ASSERT_NE(found, heard.end()) << "not heard at all";
+        const Heard& got = found->second;
+        EXPECT_EQ(got.name, expected.name);
+        EXPECT_TRUE(got.backToItsWindow);
+        EXPECT_EQ(got.role, expected.role)
+            << "heard as " << RoleText(got.role) << ", not " << RoleText(expected.role);
+        if (expected.value) {
+            EXPECT_EQ(got.value, *expected.value);
+        }
+    }
 }
 
 } // namespace
