@@ -8,10 +8,11 @@
 #include <utility>
 
 // The name is set by answering WM_GETOBJECT with the system's own accessible
-// object of the control, wrapped so that only its name differs. Windows'
-// Dynamic Annotation (IAccPropServices::SetHwndPropStr) would do the same,
-// but Wine only stubs it, so it could never be tested here; the answer below
-// works the same on both, and needs no COM class of the system's.
+// object of the control, wrapped so that only its name differs: a way as old
+// as MSAA, the same on Windows and under Wine. Windows' Dynamic Annotation
+// (IAccPropServices::SetHwndPropStr) would need no wrapper, but Wine only
+// stubs it; tried first with this as the fallback, the way Windows users would
+// take could never be tested here, so this one way serves both.
 
 namespace {
 
