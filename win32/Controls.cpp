@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "AccessibleName.h"
 #include "WindowText.h"
 
 #include <commctrl.h>
@@ -74,7 +75,9 @@ HWND CreateControl(const ObjectLayout& control, const HWND parent, const HINSTAN
     if (kind->windowClass == std::wstring_view(L"EDIT")) {
         SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);
     }
-    if (kind->isMemo && !SetWindowSubclass(handle, &MemoProc, MemoSubclass, 0)) {
+    if ((kind->isMemo && !SetWindowSubclass(handle, &MemoProc, MemoSubclass, 0)) ||
+        (!control.accessibleName.empty() &&
+         !NameForScreenReaders(handle, control.accessibleName))) {
         DestroyWindow(handle);
         return nullptr;
     }

@@ -16,8 +16,9 @@ constexpr int MemoOut = 102;
 } // namespace ControlId
 
 // The control of the layout's kind, made unplaced as a child of parent; a
-// memo hands Tab on to the dialog keys. nullptr for a kind the program does
-// not know, or if it cannot be made.
+// memo hands Tab on to the dialog keys, and screen readers call the control by
+// the layout's accessible name where it gives one. nullptr for a kind the
+// program does not know, or if it cannot be made.
 HWND CreateControl(const ObjectLayout& control, HWND parent, HINSTANCE instance);
 
 // A label shows its whole text: it grows when the font is wider than the one

@@ -38,13 +38,14 @@ bool Number(const std::string_view field, int& value) {
 }
 
 bool ParseObject(const std::vector<std::string_view>& fields, ObjectLayout& object) {
-    if (fields.size() != 9) {
+    if (fields.size() != 10) {
         return false;
     }
     object.kind = Widen(fields[0]);
     object.name = Widen(fields[1]);
     object.fontFamily = Widen(fields[6]);
     object.text = Widen(fields[8]);
+    object.accessibleName = Widen(fields[9]);
     return Number(fields[2], object.left) && Number(fields[3], object.top) &&
            Number(fields[4], object.width) && Number(fields[5], object.height) &&
            Number(fields[7], object.fontPixels);

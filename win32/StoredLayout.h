@@ -18,6 +18,7 @@ struct ObjectLayout {
     std::wstring fontFamily; // empty: the window's font
     int fontPixels = 0;
     std::wstring text;
+    std::wstring accessibleName; // what a screen reader calls it; empty: its own way
 
     // The same object at dpi: place, size and font height scaled from 96.
     ObjectLayout ScaledTo(UINT dpi) const;

@@ -1,13 +1,15 @@
 """Writes the window's stored layout for the Windows build, as UTF-8 lines of
 tab-separated fields:
 
-    window  NAME  LEFT TOP WIDTH HEIGHT  FONT PIXELS  CAPTION
-    KIND    NAME  LEFT TOP WIDTH HEIGHT  FONT PIXELS  TEXT    (KIND: label, edit, button, memo)
+    window  NAME  LEFT TOP WIDTH HEIGHT  FONT PIXELS  CAPTION  ACCESSIBLE
+    KIND    NAME  LEFT TOP WIDTH HEIGHT  FONT PIXELS  TEXT     ACCESSIBLE
     tab     NAME...
     buddy   LABEL  CONTROL                                 (the label names the control)
 
-Place and size of the window are its frame's; a control's are in the client
-area. A control with no font of its own has FONT and PIXELS empty.
+KIND is label, edit, button or memo. Place and size of the window are its
+frame's; a control's are in the client area. A control with no font of its own
+has FONT and PIXELS empty. ACCESSIBLE is the name a screen reader gives the
+object, empty where the form gives none.
 
 Usage: make_layout.py FormMain.ui OUTPUT"""
 
@@ -24,7 +26,8 @@ def fields(layout):
 
     return [layout.kind, layout.name, *(str(value) for value in (
         layout.left, layout.top, layout.width, layout.height)),
-        text(layout.font_family), text(layout.font_pixels), layout.text]
+        text(layout.font_family), text(layout.font_pixels), layout.text,
+        layout.accessible_name]
 
 
 def main():

@@ -39,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Scalings, ScaleForDpiCases,
                          });
 
 TEST(ObjectLayoutScaledTo, ScalesPlaceSizeAndFontAlike) {
-    const ObjectLayout stored{L"window", L"FormMain",      398, 245,    637,
-                              387,       L"MS Sans Serif", 11,  L"Стек"};
+    const ObjectLayout stored{L"window", L"FormMain",      398, 245,     637,
+                              387,       L"MS Sans Serif", 11,  L"Стек", L"Окно"};
     const ObjectLayout at120 = stored.ScaledTo(120);
     EXPECT_EQ(at120.left, 498); // 497.5
     EXPECT_EQ(at120.top, 306);
@@ -48,6 +48,7 @@ TEST(ObjectLayoutScaledTo, ScalesPlaceSizeAndFontAlike) {
     EXPECT_EQ(at120.height, 484);
     EXPECT_EQ(at120.fontPixels, 14);
     EXPECT_EQ(at120.text, stored.text);
+    EXPECT_EQ(at120.accessibleName, stored.accessibleName);
 }
 
 // SetThreadDpiAwarenessContext, where user32 has it (Windows 10 1607 and later).

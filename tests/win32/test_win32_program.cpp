@@ -2,6 +2,7 @@
 // would: it opens its window at its stored place, pairs the brackets of a
 // line, shows its message box, and ends with exit code 0 when closed.
 #include "ExpectedMemo.h"
+#include "OtherProcess.h"
 #include "Screenshot.h"
 #include "StoredLayoutValues.h"
 #include "TFormMain.h"
@@ -19,57 +20,6 @@
 
 namespace {
 
-struct Search {
-    DWORD process;
-    const wchar_t* className;
-    HWND found;
-};
-
-BOOL CALLBACK MatchWindow(const HWND window, const LPARAM data) {
-    auto& wanted = *reinterpret_cast<Search*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t name[32] = {};
-    GetClassNameW(window, name, 32);
-    if (owner == wanted.process && std::wstring_view(name) == wanted.className &&
-        IsWindowVisible(window)) {
-        wanted.found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND FindWindowOf(const DWORD process, const wchar_t* className) {
-    Search search{process, className, nullptr};
-    EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-HWND WaitForWindow(const DWORD process, const wchar_t* className) {
-    for (int tries = 0; tries < 500; ++tries) {
-        if (const HWND window = FindWindowOf(process, className)) {
-            return window;
-        }
-        Sleep(20);
-    }
-    return nullptr;
-}
-
-// GetWindowText and SetWindowText do not reach the controls of another
-// process; their messages do.
-std::u16string TextOf(const HWND window) {
-    const auto length = static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
-    std::u16string text(length + 1, u'\0');
-    const auto copied = static_cast<std::size_t>(
-        SendMessageW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
-    text.resize(copied);
-    return text;
-}
-
-void Type(const HWND window, const std::u16string& text) {
-    SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
 // The numbers of a setting such as "697,403", in order.
 std::vector<int> Numbers(const std::wstring& listed) {
     std::vector<int> numbers;
@@ -80,29 +30,10 @@ std::vector<int> Numbers(const std::wstring& listed) {
     return numbers;
 }
 
-std::u16string ProgramPath() {
-    const std::u16string test = ExecutablePath();
-    return test.substr(0, test.find_last_of(u"\\/") + 1) + u"bracketpairs.exe";
-}
-
 TEST(Win32Program, ChecksShowsItsBoxAndEndsWithExitCode0) {
-    std::u16string command = u"\"" + ProgramPath() + u"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    ASSERT_TRUE(CreateProcessW(nullptr, reinterpret_cast<wchar_t*>(command.data()), nullptr,
-                               nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
-
-    struct EndIfLeft { // a failed check must not leave the program running
-        HANDLE process;
-        ~EndIfLeft() {
-            if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
-                TerminateProcess(process, 1);
-            }
-        }
-    } endIfLeft{started.hProcess};
-
-    const HWND window = WaitForWindow(started.dwProcessId, L"TFormMain");
+    const StartedProgram program;
+    ASSERT_TRUE(program.Started());
+    const HWND window = WaitForWindow(program.Id(), L"TFormMain");
     ASSERT_NE(window, nullptr);
     // a click goes to the active window, as the user's would
     SetForegroundWindow(window);
@@ -153,7 +84,7 @@ TEST(Win32Program, ChecksShowsItsBoxAndEndsWithExitCode0) {
         }
         // posted, since the click does not return while its box is open
         PostMessageW(button, BM_CLICK, 0, 0);
-        const HWND box = WaitForWindow(started.dwProcessId, L"#32770");
+        const HWND box = WaitForWindow(program.Id(), L"#32770");
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), check.message);
         EXPECT_EQ(TextOf(box), u"bracketpairs");
@@ -172,12 +103,10 @@ TEST(Win32Program, ChecksShowsItsBoxAndEndsWithExitCode0) {
     EXPECT_TRUE(SaveScreenshot(window, screenshot));
 
     PostMessageW(window, WM_CLOSE, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(started.hProcess, 20'000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(program.Process(), 20'000), WAIT_OBJECT_0);
     DWORD exitCode = 1;
-    GetExitCodeProcess(started.hProcess, &exitCode);
+    GetExitCodeProcess(program.Process(), &exitCode);
     EXPECT_EQ(exitCode, 0u);
-    CloseHandle(started.hThread);
-    CloseHandle(started.hProcess);
 }
 
 TEST(ProgramVersion, CarriesTheProjectsVersionAndNames) {

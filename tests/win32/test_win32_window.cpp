@@ -461,11 +461,20 @@ TEST_F(Win32Window, LongPastedTextIsKeptAndCheckedWhole) {
 TEST(StoredLayoutText, RejectsWhatIsNotALayout) {
     FormLayout layout;
     EXPECT_FALSE(ParseLayout("", layout));
-    EXPECT_FALSE(ParseLayout("window\tFormMain\tleft\t245\t637\t387\t\t\tx\n", layout));
+    EXPECT_FALSE(ParseLayout("window\tFormMain\tleft\t245\t637\t387\t\t\tx\t\n", layout));
     EXPECT_FALSE(ParseLayout("edit\tEditread\t8\t48\n", layout));
-    EXPECT_FALSE(ParseLayout("window\tF\t1\t2\t3\t4\t\t\tT\nbuddy\tL\n", layout));
-    EXPECT_TRUE(ParseLayout("window\tF\t1\t2\t3\t4\t\t\tT\ntab\tA\tB\nbuddy\tL\tA\n", layout));
+    EXPECT_FALSE(ParseLayout("window\tF\t1\t2\t3\t4\t\t\tT\t\nbuddy\tL\n", layout));
+    // a line without the accessible name, as an older layout wrote it
+    EXPECT_FALSE(ParseLayout("window\tF\t1\t2\t3\t4\t\t\tT\n", layout));
+    EXPECT_TRUE(ParseLayout("window\tF\t1\t2\t3\t4\t\t\tT\t\n"
+                            "memo\tM\t5\t6\t7\t8\t\t\t\tПары скобок\n"
+                            "tab\tA\tB\nbuddy\tL\tA\n",
+                            layout));
     EXPECT_EQ(layout.window.height, 4);
+    EXPECT_EQ(layout.window.accessibleName, L"");
+    ASSERT_EQ(layout.controls.size(), 1u);
+    EXPECT_EQ(layout.controls[0].text, L"");
+    EXPECT_EQ(layout.controls[0].accessibleName, L"Пары скобок");
     EXPECT_EQ(layout.tabOrder.size(), 2u);
     ASSERT_EQ(layout.buddies.size(), 1u);
     EXPECT_EQ(layout.buddies[0].label, L"L");
