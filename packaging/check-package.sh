@@ -77,9 +77,12 @@ started_program() {
     local shown=0
     started "The installed program" "$pid" "$log" window_shown "Стек" || shown=$?
     # the theme's icon, at sizes the program's own 32 x 32 has not
-    if [ $shown -eq 0 ]; then
-        xprop -id "$(xdotool search --onlyvisible --name '^Стек$' | head -n 1)" -notype \
-            _NET_WM_ICON | grep -q 'Icon (64 x 64)' || shown=$?
+    local icons=
+    [ $shown -ne 0 ] || icons=$(xprop -id "$(xdotool search --onlyvisible --name '^Стек$' |
+        head -n 1)" -notype _NET_WM_ICON)
+    if [ $shown -eq 0 ] && [[ $icons != *"Icon (64 x 64)"* ]]; then
+        echo "The window's icon is not the theme's: $(grep -o 'Icon ([0-9 x]*)' <<<"$icons")"
+        shown=1
     fi
     kill "$pid" 2>/dev/null
     return $shown
@@ -87,5 +90,6 @@ started_program() {
 check "the installed program shows the window «Стек», with the theme's icon" started_program
 check "the package removes cleanly" apt-get purge -y -qq bracketpairs
 check "nothing of it is left" sh -c '! dpkg -s bracketpairs && [ ! -e /usr/bin/bracketpairs ] &&
-    [ ! -e /usr/share/applications/'"$app_id"'.desktop ]'
+    [ ! -e /usr/share/applications/'"$app_id"'.desktop ] &&
+    [ ! -e /usr/share/icons/hicolor/64x64/apps/'"$app_id"'.png ]'
 rm -f "$check_log"
