@@ -61,7 +61,10 @@ def check_theme(root, app_id):
     scalable = theme / f"scalable/apps/{app_id}.svg"
     if not scalable.exists():
         return failures + [f"no {scalable.relative_to(root)}"]
-    drawing = ElementTree.parse(scalable).getroot()
+    try:
+        drawing = ElementTree.parse(scalable).getroot()
+    except ElementTree.ParseError as fault:
+        return failures + [f"the scalable icon is no SVG: {fault}"]
     box = drawing.get("viewBox", "").split()
     if drawing.tag != "{http://www.w3.org/2000/svg}svg" or len(box) != 4 or box[2] != box[3]:
         failures.append(f"the scalable icon is a {drawing.tag} with view box {box}")
