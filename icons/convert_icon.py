@@ -7,8 +7,7 @@ Usage: convert_icon.py RSVG_CONVERT png PICTURE.svg SIZE TARGET.png [BACKGROUND]
 
 A PNG is rendered at SIZE x SIZE, over BACKGROUND (#RRGGBB) if one is named.
 The ICO holds the XPM's 32 x 32 image in 16 colours, then the drawing at
-WINDOWS_SIZES in 32-bit colour: as bitmaps, and at 256 px as a PNG, as
-Windows reads its largest size."""
+WINDOWS_SIZES in 32-bit colour: as bitmaps, and from PNG_FROM up as PNGs."""
 
 import re
 import struct
@@ -17,6 +16,9 @@ import sys
 import zlib
 
 WINDOWS_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+# From this size up Windows (Vista and later) reads PNG images, a tenth the
+# size of the bitmaps; the smaller ones stay bitmaps, which every reader takes.
+PNG_FROM = 64
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
@@ -117,13 +119,12 @@ def chunk(kind, data):
             struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
 
 
-def encode_png(width, height, pixels):
-    """A PNG of those pixels, the smallest of true colour or, where 256 colours
-    hold them all, a palette: the page carries its icons inline."""
-    raw = b"".join(b"\0" + bytes(c for pixel in row for c in pixel) for row in pixels)
-    colour_type, extra = 6, b""
+def encode_png(width, height, pixels, palette_allowed=True):
+    """A PNG of those pixels: where 256 colours hold them all and a palette is
+    allowed, a palette's, the smallest (the page carries its icons inline);
+    otherwise 8-bit RGBA, as Windows reads an icon's PNG."""
     palette = sorted({pixel for row in pixels for pixel in row}, key=lambda p: -p[3])
-    if len(palette) <= 256:
+    if palette_allowed and len(palette) <= 256:
         index = {pixel: i for i, pixel in enumerate(palette)}
         raw = b"".join(b"\0" + bytes(index[pixel] for pixel in row) for row in pixels)
         colour_type = 3
@@ -131,6 +132,10 @@ def encode_png(width, height, pixels):
         extra = chunk(b"PLTE", bytes(c for p in palette for c in p[:3]))
         if alphas:
             extra += chunk(b"tRNS", alphas)
+    else:
+        colour_type, extra = 6, b""
+        # unfiltered: what deflates best of these flat colours
+        raw = b"".join(b"\0" + bytes(c for pixel in row for c in pixel) for row in pixels)
     return (PNG_SIGNATURE +
             chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)) +
             extra + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
@@ -203,8 +208,8 @@ def windows_icon(renderer, picture, stored):
     images = [(width, height, *sixteen_colour_bitmap(width, height, palette, rows))]
     for size in WINDOWS_SIZES:
         rendered = render(renderer, picture, size)
-        if size >= 256:
-            images.append((size, size, 32, 0, encode_png(*rendered)))
+        if size >= PNG_FROM:
+            images.append((size, size, 32, 0, encode_png(*rendered, palette_allowed=False)))
         else:
             images.append((size, size, *true_colour_bitmap(*rendered)))
     return ico(images)

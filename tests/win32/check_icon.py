@@ -1,7 +1,7 @@
 """Reads the icon MAINICON out of the built program's resources as Windows
 does, its RT_GROUP_ICON directory and the RT_ICON image each entry names, and
-checks that it holds every size Windows asks for in 32-bit colour (the largest
-as a PNG), each image of the size its entry states, beside the stored 16-colour
+checks that it holds every size Windows asks for in 32-bit colour (the larger
+as PNGs), each image of the size its entry states, beside the stored 16-colour
 32 x 32 image, pixel for pixel.
 
 Usage: check_icon.py PROGRAM.exe MAINICON.xpm   (PYTHONPATH holds icons/)"""
@@ -16,7 +16,7 @@ from convert_icon import read_xpm
 
 RT_ICON, RT_GROUP_ICON = 3, 14
 TRUE_COLOUR_SIZES = [16, 20, 24, 32, 40, 48, 64, 256]
-PNG_FROM = 256  # the sizes Windows reads as PNG
+PNG_FROM = 64  # the sizes stored as PNG, which Windows reads from Vista on
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 failures = []
