@@ -76,12 +76,15 @@ started_program() {
     local pid=$!
     local shown=0
     started "The installed program" "$pid" "$log" window_shown "Стек" || shown=$?
-    # the theme's icon, at sizes the program's own 32 x 32 has not
-    local icons=
-    [ $shown -ne 0 ] || icons=$(xprop -id "$(xdotool search --onlyvisible --name '^Стек$' |
-        head -n 1)" -notype _NET_WM_ICON)
-    if [ $shown -eq 0 ] && [[ $icons != *"Icon (64 x 64)"* ]]; then
-        echo "The window's icon is not the theme's: $(grep -o 'Icon ([0-9 x]*)' <<<"$icons")"
+    # the theme's icon, larger than the program's own 32 x 32 (which sizes of
+    # it Qt hands the window is its own choice)
+    local sizes=
+    [ $shown -ne 0 ] || sizes=$(xprop -id "$(xdotool search --onlyvisible --name '^Стек$' |
+        head -n 1)" -notype _NET_WM_ICON | sed -n 's/^.*Icon (\([0-9]*\) x [0-9]*).*$/\1/p')
+    local widest
+    widest=$(sort -n <<<"$sizes" | tail -n 1)
+    if [ $shown -eq 0 ] && [ "${widest:-0}" -le 32 ]; then
+        echo "The window's icon is not the theme's: only" $sizes "pixels wide"
         shown=1
     fi
     kill "$pid" 2>/dev/null
