@@ -5,7 +5,10 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    // The desktop's icon theme holds the installed program's icon at every size;
+    // a program run where it was built has only its own.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(BRACKETPAIRS_ICON_NAME),
+                                                 QIcon(QStringLiteral(":/MAINICON"))));
 
     TFormMain window;
     FormMain = &window;

@@ -34,17 +34,33 @@ DESTDIR=$stage cmake --install "$build" >/dev/null
 check "the desktop entry validates" \
     desktop-file-validate "$stage/usr/share/applications/$app_id.desktop"
 check "the AppStream metadata validates" \
-    appstreamcli validate --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml"
+    appstreamcli validate --pedantic --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml"
+check "the icon theme holds the icon at every size, each of its size" \
+    python3 packaging/check_icons.py theme "$stage" "$app_id"
+# what a software centre reads: the catalogue that GNOME Software and KDE
+# Discover take their list from, composed from the installed tree
+composed() {
+    local catalogue status=0
+    catalogue=$(mktemp -d)
+    appstreamcli compose --no-net --no-color --origin=bracketpairs --result-root="$catalogue" \
+        "$stage" && python3 packaging/check_icons.py catalogue "$catalogue" "$app_id" || status=$?
+    rm -rf "$catalogue"
+    return $status
+}
+check "a software centre's catalogue lists the program, with its icon" composed
 rm -rf "$stage"
 
 expected_files="./usr/bin/bracketpairs
 ./usr/share/applications/$app_id.desktop
 ./usr/share/doc/bracketpairs/copyright
-./usr/share/icons/hicolor/32x32/apps/$app_id.png
+$(for size in 16 22 24 32 48 64 128 256; do
+    echo "./usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"
+done)
+./usr/share/icons/hicolor/scalable/apps/$app_id.svg
 ./usr/share/metainfo/$app_id.metainfo.xml"
-package_files() { dpkg -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort; }
+package_files() { dpkg -c "$deb" | awk '$1 !~ /^d/ {print $6}' | LC_ALL=C sort; }
 check "the package holds the program, its entry, icon, metadata and licence, and nothing else" \
-    diff <(echo "$expected_files") <(package_files)
+    diff <(echo "$expected_files" | LC_ALL=C sort) <(package_files)
 check "its dependencies come from the binary" \
     sh -c "dpkg-deb -f '$deb' Depends | grep -q 'libqt6widgets6 (>='"
 
@@ -60,11 +76,23 @@ started_program() {
     local pid=$!
     local shown=0
     started "The installed program" "$pid" "$log" window_shown "Стек" || shown=$?
+    # the theme's icon, larger than the program's own 32 x 32 (which sizes of
+    # it Qt hands the window is its own choice)
+    local sizes=
+    [ $shown -ne 0 ] || sizes=$(xprop -id "$(xdotool search --onlyvisible --name '^Стек$' |
+        head -n 1)" -notype _NET_WM_ICON | sed -n 's/^.*Icon (\([0-9]*\) x [0-9]*).*$/\1/p')
+    local widest
+    widest=$(sort -n <<<"$sizes" | tail -n 1)
+    if [ $shown -eq 0 ] && [ "${widest:-0}" -le 32 ]; then
+        echo "The window's icon is not the theme's: only" $sizes "pixels wide"
+        shown=1
+    fi
     kill "$pid" 2>/dev/null
     return $shown
 }
-check "the installed program shows the window «Стек»" started_program
+check "the installed program shows the window «Стек», with the theme's icon" started_program
 check "the package removes cleanly" apt-get purge -y -qq bracketpairs
 check "nothing of it is left" sh -c '! dpkg -s bracketpairs && [ ! -e /usr/bin/bracketpairs ] &&
-    [ ! -e /usr/share/applications/'"$app_id"'.desktop ]'
+    [ ! -e /usr/share/applications/'"$app_id"'.desktop ] &&
+    [ ! -e /usr/share/icons/hicolor/64x64/apps/'"$app_id"'.png ]'
 rm -f "$check_log"

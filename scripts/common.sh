@@ -1,9 +1,10 @@
 # Shared by the scripts in this folder: what to install, and installing it.
 
-build_packages=(cmake ninja-build g++ pkg-config python3)
+# rsvg-convert renders every size of the icon from its drawing
+build_packages=(cmake ninja-build g++ pkg-config python3 librsvg2-bin)
 qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
 test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev)
-packaging_packages=(dpkg-dev desktop-file-utils appstream)
+packaging_packages=(dpkg-dev desktop-file-utils appstream appstream-compose)
 # the Windows build: the cross compiler, and Wine to run its tests on virtual
 # displays whose work area they set
 windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine

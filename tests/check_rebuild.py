@@ -3,7 +3,7 @@ of what it is made from, one after another, builds again, and checks that the
 generated file and the product follow every change: nothing built ships stale.
 
 Usage: check_rebuild.py BUILD CMAKE SOURCE_DIR [TOOLCHAIN_FILE]
-  BUILD: linux (the Qt program and its package's icon), win32 (the Windows
+  BUILD: linux (the Qt program and its package's icons), win32 (the Windows
          program) or web (the page)"""
 
 import hashlib
@@ -30,17 +30,18 @@ class Change:
 LAYOUT = "win32/FormMain.layout"
 WIN32_ICON = "win32/MAINICON.ico"
 PAGE = "web/bracketpairs.html"
-PAGE_ICON = "web/MAINICON.png"
-THEME_ICON = "packaging/org.bracketpairs.BracketPairs.png"
+PAGE_ICON = "web/icon-16.png"
+THEME_ICON = "packaging/icons/64x64/org.bracketpairs.BracketPairs.png"
+PROGRAM_ICON = "app/.rcc/qrc_icons.cpp"
 # what every build made from the stored form reads, changed so that its output differs
 FORM_CHANGES = [
     ("the stored layout", "ui/FormMain.ui", "<width>609</width>", "<width>610</width>"),
     ("the form's reader", "ui/formlayout.py",
      "_number(rect, field) for field", "_number(rect, field) + 1 for field"),
 ]
-ICON_CHANGES = [
-    ("the icon", "icons/MAINICON.xpm", '"4 c #000080"', '"4 c #000081"'),
-]
+DRAWING_CHANGE = ("the icon's drawing", "icons/bracketpairs.svg", 'fill="#000080"',
+                  'fill="#000081"')
+STORED_ICON_CHANGE = ("the stored icon", "icons/MAINICON.xpm", '"4 c #000080"', '"4 c #000081"')
 
 BUILDS = {
     "linux": {
@@ -49,8 +50,10 @@ BUILDS = {
         "compiled": None,
         "changes": [
             Change(*FORM_CHANGES[0], "ui/bracketui_autogen/include/ui_FormMain.h"),
-            # the program holds the picture itself, the package the icon made from it
-            *(Change(*change, THEME_ICON) for change in ICON_CHANGES),
+            # the program holds the stored picture itself, the package the icons
+            # rendered from the drawing
+            Change(*STORED_ICON_CHANGE, PROGRAM_ICON),
+            Change(*DRAWING_CHANGE, THEME_ICON, THEME_ICON),
             Change("the icon's converter", "icons/convert_icon.py",
                    "zlib.compress(raw, 9)", "zlib.compress(raw, 1)", THEME_ICON, THEME_ICON),
         ],
@@ -64,7 +67,8 @@ BUILDS = {
             *(Change(*change, LAYOUT) for change in FORM_CHANGES),
             Change("the layout's writer", "win32/make_layout.py",
                    'newline="\\n"', 'newline="\\r\\n"', LAYOUT),
-            *(Change(*change, WIN32_ICON) for change in ICON_CHANGES),
+            Change(*DRAWING_CHANGE, WIN32_ICON),
+            Change(*STORED_ICON_CHANGE, WIN32_ICON),
             Change("the icon's converter", "icons/convert_icon.py",
                    'struct.pack("<BBBB", b, g, r, 0)', 'struct.pack("<BBBB", b, g, r, 1)',
                    WIN32_ICON),
@@ -91,7 +95,7 @@ BUILDS = {
             Change("the page's script", "web/page.js", None, "// changed\n", PAGE),
             Change("the module's JavaScript library", "web/controls.js",
                    "TextDecoder('utf-16le')", "TextDecoder('UTF-16LE')", "web/bracketpage.js"),
-            *(Change(*change, PAGE_ICON) for change in ICON_CHANGES),
+            Change(*DRAWING_CHANGE, PAGE_ICON),
             Change("the icon's converter", "icons/convert_icon.py",
                    "zlib.compress(raw, 9)", "zlib.compress(raw, 1)", PAGE_ICON),
         ],

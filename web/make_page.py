@@ -1,11 +1,11 @@
 """Writes the program's page, one self-contained HTML file, from the window's
 stored layout and the page's own parts: each control an element named as the
 control, at its stored place and size in CSS pixels (1/96 inch, the layout's
-own unit), with its stored font; the style, the scripts and the icon inlined;
+own unit), with its stored font; the style, the scripts and the icons inlined;
 and a policy that lets the page run only what it holds and fetch nothing.
 
-Usage: make_page.py FORM.ui TEMPLATE STYLE.css PAGE.js MODULE.js ICON.png
-                    APPLICATION OUTPUT.html"""
+Usage: make_page.py FORM.ui TEMPLATE STYLE.css PAGE.js MODULE.js TAB_ICON.png
+                    TAB_ICON_2X.png HOME_ICON.png APPLICATION OUTPUT.html"""
 
 import base64
 import hashlib
@@ -98,22 +98,25 @@ def inline_script(text):
     return text
 
 
+def png_uri(path):
+    with open(path, "rb") as picture:
+        return "data:image/png;base64," + base64.b64encode(picture.read()).decode()
+
+
 def read(path):
     with open(path, encoding="utf-8") as source:
         return source.read()
 
 
 def main():
-    form_path, template, style_path, page_path, module_path, icon_path, application, output = \
-        sys.argv[1:9]
+    (form_path, template, style_path, page_path, module_path, tab_icon, tab_icon_2x, home_icon,
+     application, output) = sys.argv[1:11]
     form = read_form(form_path)
     controls = in_tab_order(form)
     style = read(style_path).replace("@FORM_WIDTH@", f"{form_width(form)}px") + "\n" + "\n".join(
         control_rule(control, form.window) for control in controls) + "\n"
     page_script = inline_script(read(page_path))
     module_script = inline_script(read(module_path))
-    with open(icon_path, "rb") as icon:
-        icon_uri = "data:image/png;base64," + base64.b64encode(icon.read()).decode()
     # only what the page holds runs; it may compile its own module, and
     # nothing may be fetched, sent or framed
     policy = "; ".join([
@@ -128,7 +131,9 @@ def main():
     values = {
         "@POLICY@": html.escape(policy),
         "@CAPTION@": html.escape(form.window.text),
-        "@ICON@": icon_uri,
+        "@TAB_ICON@": png_uri(tab_icon),
+        "@TAB_ICON_2X@": png_uri(tab_icon_2x),
+        "@HOME_ICON@": png_uri(home_icon),
         "@STYLE@": style,
         "@CONTROLS@": "\n".join(control_element(control, form.buddies) for control in controls),
         "@APPLICATION@": html.escape(application),

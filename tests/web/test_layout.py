@@ -1,9 +1,8 @@
 """The page against the stored form, as its one reader gives it: every control
 at its place and size in CSS pixels, with its font, at a device pixel ratio of
 2 (at 1 in every engine, in the engine suite, test_engines.py); its texts,
-names and icon."""
+and names (its icons: test_icons.py)."""
 
-import base64
 import os
 import struct
 
@@ -101,15 +100,6 @@ def test_texts_names_and_background(page):
         "probe.remove(); return colour;")
     assert page.execute_script("return getComputedStyle(document.body).backgroundColor") == \
         button_face
-
-
-def test_the_icon_is_the_programs_own(page):
-    href = page.execute_script("return document.querySelector('link[rel=icon]').href")
-    prefix = "data:image/png;base64,"
-    assert href.startswith(prefix)
-    picture = base64.b64decode(href[len(prefix):])
-    assert picture[:8] == b"\x89PNG\r\n\x1a\n"
-    assert struct.unpack(">II", picture[16:24]) == (32, 32)
 
 
 def test_enlarging_the_window_moves_no_control(page):

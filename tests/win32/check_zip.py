@@ -7,9 +7,10 @@ import sys
 import tempfile
 import zipfile
 
-# the executable with everything it embeds stays within this: without the
-# program's own library-fault definitions it grows to about 192 KiB
-LARGEST_PROGRAM = 128 * 1024
+# the executable with everything it embeds stays within this: its icon at
+# every size takes about 34 KiB, and without the program's own library-fault
+# definitions it grows by some 80 KiB more
+LARGEST_PROGRAM = 160 * 1024
 BOM = b"\xef\xbb\xbf"
 
 
