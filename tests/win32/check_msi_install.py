@@ -77,8 +77,9 @@ def registry(root):
 
 
 def files():
+    """Every file and folder on drive C:."""
     return {os.path.relpath(os.path.join(folder, name), DRIVE_C)
-            for folder, _, names in os.walk(DRIVE_C) for name in names}
+            for folder, folders, names in os.walk(DRIVE_C) for name in folders + names}
 
 
 def shortcuts(name):
@@ -136,7 +137,10 @@ class Installer(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(folder)), ["LICENSE.txt", "bracketpairs.exe"])
         # Wine's installer puts a per-machine shortcut in the user's Start
         # menu (its ProgramMenuFolder ignores ALLUSERS); Windows in everyone's
-        (shortcut,) = shortcuts(self.name)
+        found = shortcuts(self.name)
+        every = [path for path in files() if path.endswith(".lnk")]
+        self.assertEqual(len(found), 1, f"no one «{self.name}.lnk» among the shortcuts {every}")
+        (shortcut,) = found
         self.assertRegex(shortcut.replace(os.sep, "/"), r"/Start Menu/Programs/[^/]+$")
         entries = self.entries()
         self.assertEqual(list(entries), [code], "one uninstall entry, of this version")
@@ -193,7 +197,10 @@ class Installer(unittest.TestCase):
         self.assertIn(rf"{UNINSTALL}\{code}", self.traces())
 
         wine("msiexec", "/x", windows_path(self.newer_msi), "/qn")
-        self.assertEqual(sorted(files() - files_before), [], "files left behind")
+        # the installer's own cache, which every Windows has, stays; not what it holds
+        cache = os.path.join("windows", "Installer")
+        self.assertEqual(sorted(files() - files_before - {cache}), [],
+                         "files or folders left behind")
         self.assertEqual(self.traces(), [], "registry keys left behind")
 
 if __name__ == "__main__":
