@@ -11,6 +11,7 @@ makes a newer one with it."""
 import filecmp
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -86,6 +87,23 @@ def shortcuts(name):
     return sorted(path for path in files() if os.path.basename(path) == f"{name}.lnk")
 
 
+def shortcut_target(path):
+    """The local path a shell link points to, from its LinkInfo (MS-SHLLINK):
+    after the 76-byte header and the item list, if the flags say so."""
+    with open(path, "rb") as file:
+        data = file.read()
+    (flags,) = struct.unpack_from("<I", data, 0x14)
+    HAS_ID_LIST, HAS_LINK_INFO = 0x1, 0x2
+    start = 0x4C
+    if flags & HAS_ID_LIST:
+        start += 2 + struct.unpack_from("<H", data, start)[0]
+    if not flags & HAS_LINK_INFO:
+        return None
+    (local_path,) = struct.unpack_from("<I", data, start + 16)
+    end = data.index(b"\0", start + local_path)
+    return data[start + local_path:end].decode("latin-1")
+
+
 def windows():
     """The top-level windows on this test's display: (title, class)."""
     tree = subprocess.run(["xwininfo", "-root", "-children"], check=True, capture_output=True,
@@ -142,6 +160,8 @@ class Installer(unittest.TestCase):
         self.assertEqual(len(found), 1, f"no one «{self.name}.lnk» among the shortcuts {every}")
         (shortcut,) = found
         self.assertRegex(shortcut.replace(os.sep, "/"), r"/Start Menu/Programs/[^/]+$")
+        self.assertEqual(shortcut_target(os.path.join(DRIVE_C, shortcut)),
+                         r"C:\Program Files\bracketpairs\bracketpairs.exe")
         entries = self.entries()
         self.assertEqual(list(entries), [code], "one uninstall entry, of this version")
         entry = entries[code]
