@@ -5,10 +5,10 @@ build_packages=(cmake ninja-build g++ pkg-config python3 librsvg2-bin)
 qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
 test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev)
 packaging_packages=(dpkg-dev desktop-file-utils appstream appstream-compose)
-# the Windows build: the cross compiler, and Wine to run its tests on virtual
-# displays whose work area they set
+# the Windows build: the cross compiler, wixl and msitools for its installer,
+# and Wine to run its tests on virtual displays whose work area they set
 windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine
-    python3-pefile xvfb xauth x11-utils)
+    python3-pefile xvfb xauth x11-utils wixl msitools)
 # the page: the core compiled to WebAssembly, and the three engines to test it
 # in: Chromium, Firefox (driven over WebDriver BiDi by the tests' own client
 # on websocket-client) and WebKitGTK, which reads its screen through

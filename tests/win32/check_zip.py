@@ -28,17 +28,17 @@ def main():
         name = f"{output}/bracketpairs-{version}-win32.zip"
         with zipfile.ZipFile(name) as archive:
             names = sorted(archive.namelist())
-            expected = ["LICENSE", "README.txt", "bracketpairs.exe"]
+            expected = ["LICENSE.txt", "README.txt", "bracketpairs.exe"]
             if names != expected:
                 sys.exit(f"the zip holds {names}, not {expected}")
             readme_bytes = archive.read("README.txt")
             if not readme_bytes.startswith(BOM):
                 sys.exit("README.txt does not start with a UTF-8 byte order mark")
             windows_lines("README.txt", readme_bytes)
-            windows_lines("LICENSE", archive.read("LICENSE"))
+            windows_lines("LICENSE.txt", archive.read("LICENSE.txt"))
             readme = readme_bytes[len(BOM):].decode("utf-8")
             for part in (f"bracketpairs) {version}", "bracketpairs.exe", "Стек полон!",
-                         "Стек пуст!"):
+                         "Стек пуст!", "LICENSE.txt"):
                 if part not in readme:
                     sys.exit(f"README.txt does not say «{part}»")
             size = archive.getinfo("bracketpairs.exe").file_size
