@@ -108,10 +108,11 @@ class Program(unittest.TestCase):
             # the main window is blocked: a click on its edit and typing change nothing
             self.click(CONTROLS["Editread"])
             desktop.xdotool("type", "zz")
-            self.assertEqual(self.accessible("text", "Исходная строка:").queryText()
-                             .getText(0, -1), case.text)
             self.close_box(box)
         desktop.wait_for(lambda: self.memo_text() == case.memo, f"«{case.memo}» in the memo")
+        # read once the box is gone, by when keys that reached the edit would show
+        self.assertEqual(self.accessible("text", "Исходная строка:").queryText().getText(0, -1),
+                         case.text)
         # the box would be open by now: the check runs to its end or to the box
         self.assertIsNone(desktop.window_named("bracketpairs"))
 
