@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -18,9 +17,11 @@ QString FromUtf8(const std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-const StoredObject& Stored(const std::string_view name) {
-    return *std::ranges::find(StoredControls, name, &StoredObject::name);
-}
+// looked up as the program is built: a form without one of them fails to compile
+constexpr const StoredObject& StoredEdit = *FindStoredControl("Editread");
+constexpr const StoredObject& StoredLabel = *FindStoredControl("LabelMain");
+constexpr const StoredObject& StoredButton = *FindStoredControl("ButtonOK");
+constexpr const StoredObject& StoredMemo = *FindStoredControl("MemoOut");
 
 QRect Geometry(const StoredObject& stored) {
     return {stored.left, stored.top, stored.width, stored.height};
@@ -34,13 +35,13 @@ int main(int argc, char* argv[]) {
     window.setWindowTitle(FromUtf8(StoredWindow.text));
     window.setGeometry(Geometry(StoredWindow));
     QLineEdit edit(&window);
-    edit.setGeometry(Geometry(Stored("Editread")));
-    QLabel label(FromUtf8(Stored("LabelMain").text), &window);
-    label.setGeometry(Geometry(Stored("LabelMain")));
-    QPushButton button(FromUtf8(Stored("ButtonOK").text), &window);
-    button.setGeometry(Geometry(Stored("ButtonOK")));
+    edit.setGeometry(Geometry(StoredEdit));
+    QLabel label(FromUtf8(StoredLabel.text), &window);
+    label.setGeometry(Geometry(StoredLabel));
+    QPushButton button(FromUtf8(StoredButton.text), &window);
+    button.setGeometry(Geometry(StoredButton));
     QPlainTextEdit memo(&window);
-    memo.setGeometry(Geometry(Stored("MemoOut")));
+    memo.setGeometry(Geometry(StoredMemo));
     window.show();
     return QApplication::exec();
 }

@@ -66,6 +66,16 @@ inline constexpr const StoredObject& StoredWindow = stored_layout_detail::window
 inline constexpr const auto& StoredControls = stored_layout_detail::controls;
 inline constexpr const auto& StoredTabOrder = stored_layout_detail::tabOrder;
 inline constexpr const auto& StoredBuddies = stored_layout_detail::buddies;
+
+// The control of that name, or null when the form holds none.
+constexpr const StoredObject* FindStoredControl(const std::string_view name) {{
+    for (const StoredObject& control : StoredControls) {{
+        if (control.name == name) {{
+            return &control;
+        }}
+    }}
+    return nullptr;
+}}
 """
     with open(header_path, "w", encoding="utf-8", newline="\n") as out:
         out.write(header)

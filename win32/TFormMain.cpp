@@ -148,7 +148,7 @@ LRESULT TFormMain::OnMessage(const UINT message, const WPARAM wParam, const LPAR
         // The dialog keys send Enter as IDOK, since the window has no default
         // button: it clicks OK only while OK has the focus. Esc's IDCANCEL
         // closes nothing.
-        if ((LOWORD(wParam) == ButtonOKId && HIWORD(wParam) == BN_CLICKED) ||
+        if ((LOWORD(wParam) == ControlId::ButtonOK && HIWORD(wParam) == BN_CLICKED) ||
             (LOWORD(wParam) == IDOK && GetFocus() == ButtonOK)) {
             ButtonOKClick();
         }

@@ -33,10 +33,6 @@ public:
 
     void ButtonOKClick();
 
-    static constexpr int EditreadId = ControlId::Editread;
-    static constexpr int ButtonOKId = ControlId::ButtonOK;
-    static constexpr int MemoOutId = ControlId::MemoOut;
-
 private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);

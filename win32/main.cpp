@@ -1,34 +1,14 @@
+#include "ComApartment.h"
 #include "MessageLoop.h"
 #include "StoredLayout.h"
 #include "TFormMain.h"
 
 #include <windows.h>
 
-#include <objbase.h>
-
-namespace {
-
-// The window's thread is a COM apartment: what it hands a screen reader
-// (AccessibleName.h) reaches the reader's process by COM marshalling, and COM
-// asks a thread to enter one before it calls COM (Wine answers even without).
-// Should that fail, the program runs on, its controls named as the system
-// names them.
-struct ComApartment {
-    const bool entered = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    ComApartment() = default;
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-    ~ComApartment() {
-        if (entered) {
-            CoUninitialize();
-        }
-    }
-};
-
-} // namespace
-
 int WINAPI wWinMain(const HINSTANCE instance, HINSTANCE, PWSTR, const int show) {
-    const ComApartment apartment; // outlives the window
+    // outlives the window; should it fail, the program runs on, its controls
+    // named as the system names them
+    const ComApartment apartment;
     FormLayout layout;
     TFormMain window;
     if (!LoadStoredLayout(instance, layout) || !window.Create(instance, layout, show)) {

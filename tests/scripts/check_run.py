@@ -15,6 +15,7 @@ it, by stand-ins first on PATH.
 
 Usage: check_run.py SOURCE_DIR"""
 
+import contextlib
 import dataclasses
 import os
 import pathlib
@@ -158,17 +159,23 @@ class Tree:
                 return (out.read_text(errors="replace"), err.read_text(errors="replace"))
 
             was_shown = False
-            if shown:
-                wait_until(lambda: process.poll() is not None or shown(*output()), RUN_LIMIT)
-                was_shown = shown(*output())
-                if process.poll() is None:
-                    os.killpg(process.pid, signal.SIGTERM)
             try:
+                if shown:
+                    wait_until(lambda: process.poll() is not None or shown(*output()), RUN_LIMIT)
+                    was_shown = shown(*output())
+                    if process.poll() is None:
+                        os.killpg(process.pid, signal.SIGTERM)
                 returncode = process.wait(RUN_LIMIT)
             except subprocess.TimeoutExpired:
                 os.killpg(process.pid, signal.SIGKILL)
                 returncode = process.wait()
                 self.failures.append(f"run.sh for {what} did not end within {RUN_LIMIT} s")
+            except BaseException:
+                # a fault of the test's own leaves nothing of the run behind
+                with contextlib.suppress(ProcessLookupError):
+                    os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+                raise
             if not wait_until(lambda: not session_processes(process.pid), GONE_LIMIT):
                 left = session_processes(process.pid)
                 self.failures.append(f"run.sh for {what} left running: {list(left.values())}")

@@ -17,7 +17,6 @@
 #include <QTextLayout>
 #include <QWindow>
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -44,13 +43,6 @@ QString FromUtf8(const std::string_view text) {
 
 QString FromUtf16(const std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The stored layout's values of a control, as the form's one reader reads
-// them, or null when the form holds no control of that name.
-const StoredObject* Stored(const std::string_view name) {
-    const auto found = std::ranges::find(StoredControls, name, &StoredObject::name);
-    return found != StoredControls.end() ? &*found : nullptr;
 }
 
 QRect Geometry(const StoredObject& stored) {
@@ -204,11 +196,11 @@ void TestFormMain::accessibleNames() {
     QCOMPARE(FromUtf8(named), form->Editread()->objectName());
     QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(form->Editread());
     QVERIFY(edit != nullptr);
-    const StoredObject* storedLabel = Stored(label);
+    const StoredObject* storedLabel = FindStoredControl(label);
     QVERIFY(storedLabel != nullptr);
     QCOMPARE(edit->text(QAccessible::Name), FromUtf8(storedLabel->text));
     QVERIFY(!edit->text(QAccessible::Name).isEmpty());
-    const StoredObject* storedMemo = Stored(form->MemoOut()->objectName().toStdString());
+    const StoredObject* storedMemo = FindStoredControl(form->MemoOut()->objectName().toStdString());
     QVERIFY(storedMemo != nullptr);
     QAccessibleInterface* memo = QAccessible::queryAccessibleInterface(form->MemoOut());
     QVERIFY(memo != nullptr);

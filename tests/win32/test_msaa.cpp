@@ -2,6 +2,7 @@
 // the name, role and value of each control, and of the message box's text and
 // its OK. The program runs as its own process, as it does beside a screen
 // reader, so that what it answers has to cross into another.
+#include "ComApartment.h"
 #include "OtherProcess.h"
 #include "TFormMain.h"
 
@@ -100,16 +101,17 @@ const Expected Controls[] = {
 };
 
 TEST(Msaa, NamesAndRolesOfEveryControlAndOfTheBox) {
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    const ComApartment apartment;
+    ASSERT_TRUE(apartment.entered);
     std::map<std::string, Heard> heard;
     {
         const StartedProgram program;
         ASSERT_TRUE(program.Started());
         const HWND window = WaitForWindow(program.Id(), L"TFormMain");
         ASSERT_NE(window, nullptr);
-        const HWND edit = GetDlgItem(window, TFormMain::EditreadId);
-        const HWND button = GetDlgItem(window, TFormMain::ButtonOKId);
-        const HWND memo = GetDlgItem(window, TFormMain::MemoOutId);
+        const HWND edit = GetDlgItem(window, ControlId::Editread);
+        const HWND button = GetDlgItem(window, ControlId::ButtonOK);
+        const HWND memo = GetDlgItem(window, ControlId::MemoOut);
 
         Type(edit, u")");
         PostMessageW(button, BM_CLICK, 0, 0); // posted: it returns only once the box is closed
@@ -135,7 +137,6 @@ TEST(Msaa, NamesAndRolesOfEveryControlAndOfTheBox) {
         PostMessageW(window, WM_CLOSE, 0, 0);
         EXPECT_EQ(WaitForSingleObject(program.Process(), 20'000), WAIT_OBJECT_0);
     }
-    CoUninitialize();
 
     for (const Expected& expected : Controls) {
         SCOPED_TRACE(expected.control);

@@ -64,9 +64,9 @@ TEST(Win32Program, ChecksShowsItsBoxAndEndsWithExitCode0) {
     }
     EXPECT_TRUE(WhollyInside(frame, monitor.rcWork)) << "the window is not wholly on its screen";
 
-    const HWND edit = GetDlgItem(window, TFormMain::EditreadId);
-    const HWND button = GetDlgItem(window, TFormMain::ButtonOKId);
-    const HWND memo = GetDlgItem(window, TFormMain::MemoOutId);
+    const HWND edit = GetDlgItem(window, ControlId::Editread);
+    const HWND button = GetDlgItem(window, ControlId::ButtonOK);
+    const HWND memo = GetDlgItem(window, ControlId::MemoOut);
     RECT client{};
     GetClientRect(window, &client);
     for (HWND control = GetWindow(window, GW_CHILD); control != nullptr;
