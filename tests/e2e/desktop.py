@@ -1,5 +1,6 @@
-"""A throw-away X desktop for tests of the real program: Xvfb, openbox, a
-session bus with the accessibility bus, and helpers to drive and read it."""
+"""A throw-away X desktop for tests of the real program: Xvfb, a window manager
+(openbox unless another is asked for), a session bus with the accessibility
+bus, and helpers to drive and read it."""
 
 import os
 import pathlib
@@ -14,9 +15,21 @@ import time
 WINDOW_MANAGER_WAIT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "window_manager.py"
 
 
+# each manager as a desktop would start it; kwin_x11 is itself a Qt program
+MANAGERS = {
+    "openbox": ["openbox"],
+    "metacity": ["metacity"],
+    "kwin_x11": ["kwin_x11"],
+}
+
+
 class Desktop:
-    def __init__(self, width=1280, height=1024):
+    def __init__(self, width=1280, height=1024, manager="openbox", dpi=None):
+        """dpi: the X server's own resolution, which managers draw their
+        titles at (Xvfb's default, 100 DPI, where not given)."""
         self.size = (width, height)
+        self.manager = manager
+        self.dpi = dpi
         self.processes = []
         self.bus_pid = None
         self.home = tempfile.mkdtemp(prefix="bracketpairs-e2e-")
@@ -32,7 +45,7 @@ class Desktop:
         # (dbus-launch is the first), and a client connecting meanwhile is refused
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset"] + (["-dpi", str(self.dpi)] if self.dpi else []),
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         self.processes.append(xvfb)
@@ -43,16 +56,18 @@ class Desktop:
                         QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.env.pop("WAYLAND_DISPLAY", None)
         self._start_session_bus()
-        manager_log = os.path.join(self.home, "openbox.log")
+        manager_log = os.path.join(self.home, f"{self.manager}.log")
         with open(manager_log, "w") as log:
-            manager = subprocess.Popen(["openbox"], env=self.env, stdout=log, stderr=log)
+            manager = subprocess.Popen(MANAGERS[self.manager], env=self.env, stdout=log,
+                                       stderr=log)
         self.processes.append(manager)
 
         waited = subprocess.run([sys.executable, WINDOW_MANAGER_WAIT, "--pid", str(manager.pid)],
                                 env=self.env, capture_output=True, text=True)
         if waited.returncode != 0:
             with open(manager_log) as log:
-                raise AssertionError(f"{waited.stderr.strip()}; openbox said: {log.read().strip()}")
+                raise AssertionError(
+                    f"{waited.stderr.strip()}; {self.manager} said: {log.read().strip()}")
 
     def _start_session_bus(self):
         """A session bus for the desktop's programs, with the accessibility bus."""
