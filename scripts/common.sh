@@ -25,10 +25,13 @@ page_packages=(emscripten binaryen nodejs)
 page_display_packages=(xdg-utils)
 page_screenshot_packages=(chromium fonts-liberation fonts-dejavu-core)
 # a real window: a virtual display, a window manager, keys and mouse, the accessibility bus;
-# and on Wayland: two headless compositors, and Qt's platform for them
+# and on Wayland: two headless compositors, and Qt's platform for them; and the
+# desktops people run: GNOME Shell and KWin on Wayland (with Xwayland), and
+# kwin_x11 and metacity on X11
 desktop_packages=(xvfb xauth openbox xdotool x11-utils imagemagick python3 python3-pyatspi
     at-spi2-core dbus-x11 python3-pil
-    weston mutter qt6-wayland)
+    weston mutter qt6-wayland
+    gnome-shell kwin-wayland kwin-x11 metacity xwayland)
 
 # ensure_packages PACKAGE...: installs the Debian packages that are missing when
 # run as root; otherwise prints the one line that installs them, and fails.
