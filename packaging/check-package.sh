@@ -63,6 +63,9 @@ check "the package holds the program, its entry, icon, metadata and licence, and
     diff <(echo "$expected_files" | LC_ALL=C sort) <(package_files)
 check "its dependencies come from the binary" \
     sh -c "dpkg-deb -f '$deb' Depends | grep -q 'libqt6widgets6 (>='"
+# the field parsed as Debian's relations are: a comma-separated list
+recommends() { dpkg-deb -f "$deb" Recommends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$1"; }
+check "it recommends Qt's Wayland platform" recommends qt6-wayland
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped - installing the package needs root"
