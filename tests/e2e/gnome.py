@@ -49,7 +49,7 @@ global.display.list_all_windows().map(window => {
     const app = Shell.WindowTracker.get_default().get_window_app(window);
     const actor = window.get_compositor_private();
     return {
-        shown: actor !== null && actor.visible && !window.is_hidden() && frame.width > 0,
+        shown: actor !== null && actor.mapped && !window.is_hidden() && frame.width > 0,
         title: window.get_title(), pid: window.get_pid(),
         frame: [frame.x, frame.y, frame.width, frame.height],
         client: [client.x, client.y, client.width, client.height],
@@ -71,6 +71,14 @@ if (!globalThis.testInput) {
     };
 }
 const {keyboard, pointer} = globalThis.testInput;
+"""
+
+# the screens the shell has drawn, counted from the first time asked
+PAINTS_SCRIPT = """
+if (!globalThis.testPaints) {
+    globalThis.testPaints = {count: 0};
+    global.stage.connect('after-paint', () => { globalThis.testPaints.count++; });
+}
 """
 
 
@@ -208,7 +216,15 @@ class GnomeDesktop(Desktop):
 
     def click(self, x, y):
         """A real click with the first button at (x, y) on the screen, once the
-        shell has handled it: the pointer there with no button held."""
+        shell has handled it: the pointer there with no button held. The
+        pointer comes to rest first, as a hand's does: the shell finds what is
+        under it from what it last drew, and a window just shown is not yet there."""
+        self.eval(INPUT_SCRIPT + f"pointer.notify_absolute_motion(GLib.get_monotonic_time(), {x}, {y}); 1")
+        self.wait_for(lambda: self.eval(f"const [x, y] = global.get_pointer(); x == {x} && y == {y}"),
+                      f"the pointer at {x}, {y}")
+        painted = self.eval(PAINTS_SCRIPT + "testPaints.count")
+        self.wait_for(lambda: self.eval(PAINTS_SCRIPT + "global.stage.queue_redraw(); testPaints.count")
+                      >= painted + 2, "the shell to draw the screen twice")
         self.eval(INPUT_SCRIPT + f"""
             const time = GLib.get_monotonic_time();
             pointer.notify_absolute_motion(time, {x}, {y});
