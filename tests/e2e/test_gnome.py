@@ -117,6 +117,9 @@ class OnGnome(ProgramOnGnome):
                                      "the edit")
         self.memo = desktop.wait_for(lambda: find(self.app, "text", "Пары скобок"), "the memo")
         self.ok = desktop.wait_for(lambda: find(self.app, "push button", "OK"), "OK")
+        self.window = find(self.app, "filler", "Стек")
+        # the place and size once the program is up, not as first mapped
+        self.main = self.shown("Стек")
 
     def memo_text(self):
         return self.memo.queryText().getText(0, -1)
@@ -128,6 +131,12 @@ class OnGnome(ProgramOnGnome):
         self.edit.queryEditableText().setTextContents(line)
         desktop.wait_for(lambda: self.edit_text() == line, f"«{line}» set")
 
+    def wait_for_keyboard(self, node, what):
+        """Until the program itself says the window has the keyboard: the shell
+        gives it first, and a key sent between the two goes nowhere."""
+        desktop.wait_for(lambda: common.read(
+            lambda: node.getState().contains(common.pyatspi.STATE_ACTIVE)), f"{what} active")
+
     def box_alert(self):
         return find(self.app, "alert", "bracketpairs")
 
@@ -137,8 +146,9 @@ class OnGnome(ProgramOnGnome):
         self.ok.queryAction().doAction(0)  # Press
         box = desktop.wait_for(self.box_alert, "the box «bracketpairs»")
         desktop.wait_for(lambda: find(box, "label", case.message), f"«{case.message}» in the box")
-        return desktop.wait_for(lambda: self.shown("bracketpairs"),
-                                "the box shown by the shell")
+        shown = desktop.wait_for(lambda: self.shown("bracketpairs"), "the box shown by the shell")
+        self.wait_for_keyboard(box, "the box")
+        return shown
 
     def wait_for_box_closed(self, how):
         desktop.wait_for(lambda: self.box_alert() is None and self.shown("bracketpairs") is None,
@@ -162,6 +172,7 @@ class OnGnome(ProgramOnGnome):
     def assert_window_takes_input(self, how):
         """A real click on the edit and a real key reach the window again."""
         desktop.wait_for(lambda: self.shown("Стек")["focus"], f"the window active after {how}")
+        self.wait_for_keyboard(self.window, f"the window after {how}")
         self.type_line("")
         client_x, client_y, _, _ = self.shown("Стек")["client"]
         desktop.click(client_x + EDIT.left + EDIT.width // 2, client_y + EDIT.top + EDIT.height // 2)
@@ -188,13 +199,17 @@ class OnGnome(ProgramOnGnome):
         box = self.open_box()
         desktop.screenshot(screenshot_path("e2e-gnome-box.png"))
         main = self.shown("Стек")
-        self.assertTrue(box["attached"])
-        for box_centre, window_centre in zip(centre(box["frame"]), centre(main["frame"])):
-            self.assertLessEqual(abs(box_centre - window_centre), 1,
-                                 f"the box {box['frame']} over the window {main['frame']}")
-        self.assertEqual((box["minimize"], box["maximize"], box["close"]), (False, False, True))
-        self.assertTrue(box["focus"])
-        self.assertFalse(main["focus"])
+        where = f"the box {box['frame']}, the window {main['frame']}"
+        with self.subTest("attached"):
+            self.assertTrue(box["attached"], where)
+        with self.subTest("centred"):
+            for box_centre, window_centre in zip(centre(box["frame"]), centre(main["frame"])):
+                self.assertLessEqual(abs(box_centre - window_centre), 1, where)
+        with self.subTest("buttons"):
+            self.assertEqual({name: box[name] for name in ("minimize", "maximize", "close")},
+                             {"minimize": False, "maximize": False, "close": True})
+        with self.subTest("keyboard"):
+            self.assertEqual((box["focus"], main["focus"]), (True, False))
 
     def test_a_click_on_the_blocked_window_leaves_the_keyboard_with_the_box(self):
         self.open_box()
