@@ -92,7 +92,8 @@ class GnomeDesktop(Desktop):
         super().__init__(width, height)
 
     def _start(self, width, height):
-        os.chmod(self.home, 0o700)  # a runtime folder only its owner reads
+        # the session's names as GDM gives them: the shell takes GNOME's own
+        # settings (modal dialogs attached) by the desktop's name
         self.env = dict(os.environ, HOME=self.home, XDG_RUNTIME_DIR=self.home,
                         XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                         XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
@@ -136,7 +137,7 @@ class GnomeDesktop(Desktop):
                     raise AssertionError(f"gnome-shell ended: {log.read().strip()[-3000:]}")
             try:
                 # Eval answers once the extension has set unsafe mode
-                return self.eval("!Main.layoutManager._startingUp", quiet=True)
+                return self.eval("!Main.layoutManager._startingUp")
             except (GLib.Error, AssertionError):
                 return False
         self.wait_for(started, "gnome-shell started, in unsafe mode", seconds=90)
@@ -193,7 +194,7 @@ class GnomeDesktop(Desktop):
             self.session.close_sync(None)
         super().close()
 
-    def eval(self, script, quiet=False):
+    def eval(self, script):
         """The value of the script in the shell (its last statement's), through JSON."""
         success, value = self.session.call_sync(
             "org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "Eval",
