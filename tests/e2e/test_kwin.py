@@ -77,9 +77,15 @@ class ProgramOnKWin(unittest.TestCase):
         return found[0] if found else None
 
     def kwin_wait(self, caption, what, condition):
-        return desktop.wait_for(lambda: (lambda window: window if window and condition(window)
-                                         else None)(self.kwin_window(caption)),
-                                f"KWin's «{caption}» {what}")
+        seen = []
+
+        def met():
+            seen[:] = [self.kwin_window(caption)]
+            return seen[0] if seen[0] and condition(seen[0]) else None
+        try:
+            return desktop.wait_for(met, f"KWin's «{caption}» {what}")
+        except AssertionError as error:
+            raise AssertionError(f"{error}; KWin has {self.kwin_windows()}") from None
 
     def client_rect(self):
         """The client area of the window: KWin's buffer natively; through
@@ -208,7 +214,10 @@ class TheBox(ProgramOnKWin):
         box, window = self.open_box()
         self.kwin_wait("bracketpairs", "active", lambda window: window["active"])
         self.click_main_window()
-        self.kwin_wait("bracketpairs", "active again", lambda window: window["active"])
+        if PLATFORM == "wayland":
+            self.kwin_wait("bracketpairs", "active again", lambda window: window["active"])
+        # through Xwayland Qt hands the X focus to the box itself, which
+        # KWin does not count as activation
         desktop.wait_for(lambda: box.getState().contains(common.pyatspi.STATE_ACTIVE),
                          "the box active in the program")
         self.input.key(KEY_ESC)
@@ -220,8 +229,9 @@ class TheBox(ProgramOnKWin):
             self.skipTest("KWin offers no Minimise on the box")
         # the program has had input, as it has from anyone who opened the box
         self.click_main_window()
+        # natively the box is back at once, as KWin activates the window
+        # behind it; through Xwayland the window goes down with it
         self.minimise(window)
-        self.kwin_wait("bracketpairs", "minimised", lambda window: window["minimized"])
         self.activate_main_window()
         self.kwin_wait("bracketpairs", "back, active",
                        lambda window: not window["minimized"] and window["active"])
