@@ -229,8 +229,9 @@ class TheBox(ProgramOnKWin):
             self.skipTest("KWin offers no Minimise on the box")
         # the program has had input, as it has from anyone who opened the box
         self.click_main_window()
-        desktop.wait_for(lambda: box.getState().contains(common.pyatspi.STATE_ACTIVE),
-                         "the box active after the click")
+        if PLATFORM == "wayland":
+            # KWin has taken the click, and made the window active, by now
+            self.kwin_wait("bracketpairs", "back after the click", lambda window: window["active"])
         # natively the box is back at once, as KWin activates the window
         # behind it; through Xwayland the window goes down with it
         self.minimise(window)
