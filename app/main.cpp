@@ -1,3 +1,4 @@
+#include "DesktopEntry.h"
 #include "TFormMain.h"
 
 #include <QApplication>
@@ -5,7 +6,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral(BRACKETPAIRS_APP_ID));
+    NameDesktopEntry(QStringLiteral(BRACKETPAIRS_APP_ID));
     // The desktop's icon theme holds the installed program's icon at every size;
     // a program run where it was built has only its own.
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(BRACKETPAIRS_APP_ID),

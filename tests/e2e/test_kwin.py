@@ -148,10 +148,9 @@ class OnKWin(ProgramOnKWin):
         self.assertIsNone(self.box())
 
     def test_the_window_is_matched_to_its_desktop_entry(self):
-        if PLATFORM == "wayland":
-            # the app_id, which KWin takes the entry's name from
-            self.assertEqual(self.window["desktopFileName"], entry.name)
-        else:
+        # natively the app_id, through Xwayland the window's property
+        self.assertEqual(self.window["desktopFileName"], entry.name)
+        if PLATFORM == "xcb":
             # WM_CLASS, which the entry names for the desktops that match by it
             self.assertEqual(self.window["resourceClass"],
                              entry["Desktop Entry"]["StartupWMClass"])
