@@ -209,36 +209,42 @@ class TheBox(ProgramOnKWin):
         desktop.screenshot_area(screen).save(screenshot_path(f"e2e-kwin-{PLATFORM}-box.png"))
         self.close_box(box)
 
-    def test_a_click_on_the_blocked_window_leaves_the_keyboard_with_the_box(self):
-        box, window = self.open_box()
-        self.kwin_wait("bracketpairs", "active", lambda window: window["active"])
+    def test_activating_its_window_gives_the_keyboard_back_to_the_box(self):
+        # the program has had input, as it has from anyone who typed a line
         self.click_main_window()
-        if PLATFORM == "wayland":
-            self.kwin_wait("bracketpairs", "active again", lambda window: window["active"])
-        # through Xwayland Qt hands the X focus to the box itself, which
-        # KWin does not count as activation
-        desktop.wait_for(lambda: box.getState().contains(common.pyatspi.STATE_ACTIVE),
-                         "the box active in the program")
-        self.input.key(KEY_ESC)
-        desktop.wait_for(lambda: self.box() is None, "Esc to close the box")
+        for activation, minimised, key in RETURN_CASES:
+            with self.subTest(activation=activation, minimised=minimised):
+                box, window = self.open_box()
+                self.kwin_wait("bracketpairs", "active", lambda window: window["active"])
+                if minimised:
+                    self.assertTrue(window["minimizable"], "KWin no longer offers Minimise")
+                    # natively the box is back at once, as KWin activates the
+                    # window behind it; through Xwayland the window goes down too
+                    self.minimise(window)
+                if activation == "a click":
+                    self.click_main_window()
+                else:
+                    self.activate_main_window()
+                if PLATFORM == "wayland" or activation != "a click":
+                    # KWin has taken the click or the switch by now
+                    self.kwin_wait("bracketpairs", "back, active",
+                                   lambda window: not window["minimized"] and window["active"])
+                # through Xwayland, after a click, Qt hands the X focus to the
+                # box itself, which KWin does not count as activation
+                desktop.wait_for(lambda: box.getState().contains(common.pyatspi.STATE_ACTIVE),
+                                 "the box active in the program")
+                self.input.key(key)
+                desktop.wait_for(lambda: self.box() is None, "the key to close the box")
 
-    def test_a_minimised_box_comes_back_when_the_window_is_activated(self):
-        box, window = self.open_box()
-        if not window["minimizable"]:
-            self.skipTest("KWin offers no Minimise on the box")
-        # the program has had input, as it has from anyone who opened the box
-        self.click_main_window()
-        if PLATFORM == "wayland":
-            # KWin has taken the click, and made the window active, by now
-            self.kwin_wait("bracketpairs", "back after the click", lambda window: window["active"])
-        # natively the box is back at once, as KWin activates the window
-        # behind it; through Xwayland the window goes down with it
-        self.minimise(window)
-        self.activate_main_window()
-        self.kwin_wait("bracketpairs", "back, active",
-                       lambda window: not window["minimized"] and window["active"])
-        self.input.key(KEY_ENTER)
-        desktop.wait_for(lambda: self.box() is None, "Enter to close the box")
+
+# how the blocked window is activated, whether the box was minimised first,
+# and the key that then closes the box; a minimised box takes its window
+# down with it through Xwayland, leaving nothing to click
+RETURN_CASES = [
+    ("a click", False, KEY_ESC),
+    ("the task switcher", False, KEY_ENTER),
+    ("the task switcher", True, KEY_ENTER),
+]
 
 
 def rect(geometry):
