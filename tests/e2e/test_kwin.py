@@ -218,9 +218,15 @@ class TheBox(ProgramOnKWin):
                 self.kwin_wait("bracketpairs", "active", lambda window: window["active"])
                 if minimised:
                     self.assertTrue(window["minimizable"], "KWin no longer offers Minimise")
-                    # natively the box is back at once, as KWin activates the
-                    # window behind it; through Xwayland the window goes down too
                     self.minimise(window)
+                    if PLATFORM == "wayland":
+                        # back at once, as KWin activates the window behind it
+                        self.kwin_wait("bracketpairs", "back at once",
+                                       lambda window: not window["minimized"] and window["active"])
+                    else:
+                        # the window goes down with it, and the two stay down
+                        self.kwin_wait("bracketpairs", "minimised",
+                                       lambda window: window["minimized"])
                 if activation == "a click":
                     self.click_main_window()
                 else:
