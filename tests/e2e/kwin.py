@@ -126,6 +126,10 @@ class KWinDesktop(Desktop):
         return self.run("dbus-send", "--session", "--print-reply", f"--dest={service}", path,
                         method, *arguments, check=True)
 
+    def screenshot(self, path):
+        """A picture of the whole screen; Xwayland's root window holds none."""
+        self.screenshot_area((0, 0) + self.size).save(path)
+
     def screenshot_area(self, area):
         """A picture of the area (x, y, width, height) of the screen, as a
         PIL image, through KWin's ScreenShot2, which writes it into a pipe."""

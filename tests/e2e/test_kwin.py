@@ -6,6 +6,7 @@ Usage: test_kwin.py PROGRAM wayland|xcb PACKAGING_BUILD"""
 
 import configparser
 import os
+import shutil
 import sys
 import tempfile
 import unittest
@@ -38,7 +39,7 @@ WINDOW_FIELDS = """w => ({caption: w.caption, pid: w.pid, frame: w.frameGeometry
 def setUpModule():
     global desktop, entry, data_dir
     data_dir = tempfile.mkdtemp(prefix="bracketpairs-kwin-data-")
-    unittest.addModuleCleanup(lambda: __import__("shutil").rmtree(data_dir, ignore_errors=True))
+    unittest.addModuleCleanup(shutil.rmtree, data_dir, ignore_errors=True)
     entry_name = installed_data(PACKAGING_BUILD, data_dir)
     entry = configparser.ConfigParser(interpolation=None)
     entry.optionxform = str
@@ -53,7 +54,6 @@ class ProgramOnKWin(unittest.TestCase):
         self.process = desktop.start(PROGRAM, log_path=self.log_path, QT_QPA_PLATFORM=PLATFORM)
         self.app = desktop.wait_for(lambda: common.application(self.process.pid),
                                     "the program on the accessibility bus")
-        self.main = desktop.wait_for(lambda: find(self.app, "filler", "Стек"), "the window «Стек»")
         self.edit = desktop.wait_for(lambda: find(self.app, "text", "Исходная строка:"), "the edit")
         self.memo = desktop.wait_for(lambda: find(self.app, "text", "Пары скобок"), "the memo")
         self.ok = desktop.wait_for(lambda: find(self.app, "push button", "OK"), "OK")
@@ -206,7 +206,7 @@ class TheBox(ProgramOnKWin):
                             for each in centres),
                         f"the box's centre {box_centre} is on neither of {centres}")
         self.kwin_wait("bracketpairs", "active", lambda window: window["active"])
-        desktop.screenshot_area(screen).save(screenshot_path(f"e2e-kwin-{PLATFORM}-box.png"))
+        desktop.screenshot(screenshot_path(f"e2e-kwin-{PLATFORM}-box.png"))
         self.close_box(box)
 
     def test_activating_its_window_gives_the_keyboard_back_to_the_box(self):
