@@ -1,3 +1,4 @@
+#include "DesktopEntry.h"
 #include "PlatformChoice.h"
 #include "TFormMain.h"
 
@@ -7,9 +8,10 @@
 int main(int argc, char* argv[]) {
     ApplyPlatformChoice(argc, argv);
     QApplication application(argc, argv);
+    NameDesktopEntry(QStringLiteral(BRACKETPAIRS_APP_ID));
     // The desktop's icon theme holds the installed program's icon at every size;
     // a program run where it was built has only its own.
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(BRACKETPAIRS_ICON_NAME),
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(BRACKETPAIRS_APP_ID),
                                                  QIcon(QStringLiteral(":/MAINICON"))));
 
     TFormMain window;

@@ -2,7 +2,7 @@
 
 # rsvg-convert renders every size of the icon from its drawing
 build_packages=(cmake ninja-build g++ pkg-config python3 librsvg2-bin)
-qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
+qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev fonts-dejavu-core)
 test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev)
 packaging_packages=(dpkg-dev desktop-file-utils appstream appstream-compose)
 # the Windows build: the cross compiler, wixl and msitools for its installer,

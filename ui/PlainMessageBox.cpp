@@ -1,6 +1,7 @@
 #include "PlainMessageBox.h"
 
 #include "CompositorPlacement.h"
+#include "ModalReturn.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -108,5 +109,6 @@ void ShowPlainMessage(const QString& text, QWidget& mainWindow) {
     // place keeps the box over its window; elsewhere it is placed on the screen.
     CentredMessageBox box(text, mainWindow);
     box.setWindowModality(Qt::ApplicationModal);
+    const ModalReturn boxComesBack(box, mainWindow);
     box.exec();
 }

@@ -1,0 +1,67 @@
+#include "DesktopEntry.h"
+
+#include <QByteArray>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+#include <QPlatformSurfaceEvent>
+#include <QString>
+#include <QWindow>
+
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+namespace {
+
+// Qt 6.4 names the entry to X11 only through WM_CLASS, which KWin does not
+// match entries by; each window gets KDE's own property as soon as it has an
+// X window, before it is mapped.
+class X11DesktopEntry final : public QObject {
+public:
+    X11DesktopEntry(xcb_connection_t& connection, const QString& name)
+        : QObject(qApp), connection(connection), name(name.toUtf8()),
+          property(Atom("_KDE_NET_WM_DESKTOP_FILE")), utf8String(Atom("UTF8_STRING")) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::PlatformSurface &&
+            static_cast<const QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                QPlatformSurfaceEvent::SurfaceCreated) {
+            if (const auto* window = qobject_cast<const QWindow*>(watched);
+                window != nullptr && window->isTopLevel()) {
+                xcb_change_property(
+                    &connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                    property, utf8String, 8, static_cast<uint32_t>(name.size()), name.constData());
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    xcb_atom_t Atom(const char* atomName) const {
+        const xcb_intern_atom_cookie_t cookie =
+            xcb_intern_atom(&connection, 0, static_cast<uint16_t>(qstrlen(atomName)), atomName);
+        xcb_intern_atom_reply_t* const reply = xcb_intern_atom_reply(&connection, cookie, nullptr);
+        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return atom;
+    }
+
+    xcb_connection_t& connection;
+    const QByteArray name;
+    const xcb_atom_t property;
+    const xcb_atom_t utf8String;
+};
+
+} // namespace
+
+void NameDesktopEntry(const QString& name) {
+    QGuiApplication::setDesktopFileName(name);
+    if (const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        if (xcb_connection_t* const connection = x11->connection()) {
+            new X11DesktopEntry(*connection, name); // lives as long as the application
+        }
+    }
+}

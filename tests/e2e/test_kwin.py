@@ -1,0 +1,269 @@
+"""The built program under KDE's KWin on Wayland, natively or through KWin's
+Xwayland, with its desktop entry and icons where a desktop finds them:
+driven through the accessibility bus, and read as KWin sees its windows.
+
+Usage: test_kwin.py PROGRAM wayland|xcb PACKAGING_BUILD"""
+
+import configparser
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+from PIL import Image, ImageChops, ImageStat
+
+import common
+from bracketcases import wiring_cases
+from common import find, find_all, screenshot_path
+from kwin import KEY_ENTER, KEY_ESC, FakeInput, KWinDesktop, installed_data
+
+PROGRAM = None
+PLATFORM = None
+PACKAGING_BUILD = None
+desktop = None
+entry = None
+data_dir = None
+
+WINDOW = common.stored_layout().window
+BOX_CASE = next(case for case in wiring_cases() if case.message)
+# what a script reports of each window
+WINDOW_FIELDS = """w => ({caption: w.caption, pid: w.pid, frame: w.frameGeometry,
+    client: w.bufferGeometry, minimizable: w.minimizable, maximizable: w.maximizable,
+    minimized: w.minimized, active: w.active, modal: w.modal,
+    desktopFileName: w.desktopFileName, resourceClass: String(w.resourceClass),
+    transientFor: w.transientFor ? w.transientFor.internalId.toString() : null,
+    id: w.internalId.toString()})"""
+
+
+def setUpModule():
+    global desktop, entry, data_dir
+    data_dir = tempfile.mkdtemp(prefix="bracketpairs-kwin-data-")
+    unittest.addModuleCleanup(shutil.rmtree, data_dir, ignore_errors=True)
+    entry_name = installed_data(PACKAGING_BUILD, data_dir)
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str
+    entry.read(os.path.join(data_dir, "applications", entry_name), encoding="utf-8")
+    entry.name = entry_name.removesuffix(".desktop")
+    desktop = common.open_desktop(KWinDesktop(data_dir))
+
+
+class ProgramOnKWin(unittest.TestCase):
+    def setUp(self):
+        self.log_path = os.path.join(desktop.home, f"{self.id()}.log")
+        self.process = desktop.start(PROGRAM, log_path=self.log_path, QT_QPA_PLATFORM=PLATFORM)
+        self.app = desktop.wait_for(lambda: common.application(self.process.pid),
+                                    "the program on the accessibility bus")
+        self.edit = desktop.wait_for(lambda: find(self.app, "text", "Исходная строка:"), "the edit")
+        self.memo = desktop.wait_for(lambda: find(self.app, "text", "Пары скобок"), "the memo")
+        self.ok = desktop.wait_for(lambda: find(self.app, "push button", "OK"), "OK")
+        self.window = desktop.wait_for(lambda: self.kwin_window("Стек"), "KWin's window «Стек»")
+        self.input = FakeInput(desktop)
+        self.addCleanup(self.input.close)
+
+    def tearDown(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    # KWin's view
+    def kwin_windows(self):
+        return [window for window in desktop.run_script(
+            f"report(workspace.clientList().map({WINDOW_FIELDS}));")
+            if window["pid"] == self.process.pid]
+
+    def kwin_window(self, caption):
+        found = [window for window in self.kwin_windows() if window["caption"] == caption]
+        return found[0] if found else None
+
+    def kwin_wait(self, caption, what, condition):
+        seen = []
+
+        def met():
+            seen[:] = [self.kwin_window(caption)]
+            return seen[0] if seen[0] and condition(seen[0]) else None
+        try:
+            return desktop.wait_for(met, f"KWin's «{caption}» {what}")
+        except AssertionError as error:
+            raise AssertionError(f"{error}; KWin has {self.kwin_windows()}") from None
+
+    def client_rect(self):
+        """The client area of the window: KWin's buffer natively; through
+        Xwayland, X's own, inside KWin's frame."""
+        if PLATFORM == "wayland":
+            return rect(self.window["client"])
+        return desktop.client_geometry(desktop.window_named("Стек"))
+
+    def click_main_window(self):
+        """A click inside the window, off the box, at its bottom left."""
+        frame = rect(self.window["frame"])
+        self.input.click(frame[0] + 10, frame[1] + frame[3] - 10)
+
+    def activate_main_window(self):
+        """As the task switcher does."""
+        desktop.run_script(f"""workspace.clientList().forEach(w => {{
+            if (w.internalId.toString() == '{self.window["id"]}') workspace.activeClient = w; }});
+            report(true);""")
+
+    def minimise(self, window):
+        desktop.run_script(f"""workspace.clientList().forEach(w => {{
+            if (w.internalId.toString() == '{window["id"]}') w.minimized = true; }});
+            report(true);""")
+
+    # the program, through the accessibility bus
+    def memo_text(self):
+        return self.memo.queryText().getText(0, -1)
+
+    def check(self, line):
+        self.edit.queryEditableText().setTextContents(line)
+        desktop.wait_for(lambda: self.edit.queryText().getText(0, -1) == line, f"«{line}» set")
+        self.ok.queryAction().doAction(0)
+
+    def box(self):
+        return find(self.app, "alert", "bracketpairs")
+
+    def open_box(self):
+        self.check(BOX_CASE.text)
+        box = desktop.wait_for(self.box, "the box «bracketpairs»")
+        desktop.wait_for(lambda: find(box, "label", BOX_CASE.message), "the box's message")
+        return box, self.kwin_wait("bracketpairs", "shown", lambda window: True)
+
+    def close_box(self, box):
+        [ok] = find_all(box, lambda node: node.getRoleName() == "push button")
+        ok.queryAction().doAction(0)
+        desktop.wait_for(lambda: self.box() is None, "the box to close")
+
+
+class OnKWin(ProgramOnKWin):
+    def test_checks_list_their_pairs_and_stop_with_their_message(self):
+        common.check_wiring_cases(self)
+
+    def check_and_wait(self, case):
+        self.check(case.text)
+        if case.message:
+            box = desktop.wait_for(self.box, "the box «bracketpairs»")
+            desktop.wait_for(lambda: find(box, "label", case.message), f"«{case.message}»")
+            self.close_box(box)
+        desktop.wait_for(lambda: self.memo_text() == case.memo, f"«{case.memo}» in the memo")
+        self.assertIsNone(self.box())
+
+    def test_the_window_is_matched_to_its_desktop_entry(self):
+        # natively the app_id, through Xwayland the window's property
+        self.assertEqual(self.window["desktopFileName"], entry.name)
+        if PLATFORM == "xcb":
+            # WM_CLASS, which the entry names for the desktops that match by it
+            self.assertEqual(self.window["resourceClass"],
+                             entry["Desktop Entry"]["StartupWMClass"])
+
+    def test_the_title_bar_shows_the_program_s_icon(self):
+        frame, client = rect(self.window["frame"]), self.client_rect()
+        bar = (frame[0], frame[1], frame[2], client[1] - frame[1])
+        self.assertGreater(bar[3], 0, f"no title bar: frame {frame}, client {client}")
+        path = screenshot_path(f"e2e-kwin-{PLATFORM}-title-bar.png")
+        picture = desktop.screenshot_area(bar)
+        picture.save(path)
+        # the icon is the first thing in the bar that is not the bar
+        # off the frame's outline and round corners at the edge
+        left = picture.crop((2, 2, bar[3] * 2, bar[3] - 2))
+        background = left.getpixel((0, left.height - 1))
+        box = ImageChops.difference(left, Image.new("RGB", left.size, background)).point(
+            lambda value: 255 if value > 24 else 0).getbbox()
+        self.assertIsNotNone(box, f"no icon in the title bar: {path}")
+        drawn = left.crop(box)
+        ours = Image.open(os.path.join(data_dir, "icons", "hicolor", "256x256", "apps",
+                                       f"{entry['Desktop Entry']['Icon']}.png")).convert("RGBA")
+        ours = ours.crop(ours.getbbox()).resize(drawn.size, Image.LANCZOS)
+        expected = Image.new("RGB", drawn.size, background)
+        expected.paste(ours, mask=ours)
+        difference = ImageStat.Stat(ImageChops.difference(drawn, expected)).mean
+        self.assertLess(max(difference), 40,
+                        f"the icon at {box} of {path} is not the program's: {difference}")
+
+    def test_the_window_has_its_stored_outer_size(self):
+        frame, client = rect(self.window["frame"]), self.client_rect()
+        print(f"\n{PLATFORM}: window frame {frame}, client {client}", file=sys.stderr)
+        if PLATFORM == "wayland":
+            # KWin adds its title bar outside the size the program keeps, and
+            # does not tell it
+            self.assertEqual(client[2:], (WINDOW.width, WINDOW.height))
+            self.assertEqual(frame[2], WINDOW.width)
+            self.assertEqual(frame[1] + frame[3], client[1] + client[3])
+        else:
+            self.assertEqual(frame[2:], (WINDOW.width, WINDOW.height))
+
+
+class TheBox(ProgramOnKWin):
+    def test_the_box_is_centred_with_no_maximise_over_its_window(self):
+        box, window = self.open_box()
+        print(f"\n{PLATFORM}: box frame {rect(window['frame'])}, minimizable "
+              f"{window['minimizable']}, maximizable {window['maximizable']}", file=sys.stderr)
+        self.assertFalse(window["maximizable"])
+        self.assertEqual(window["transientFor"], self.window["id"])
+        screen = (0, 0) + desktop.size
+        centres = [centre(rect(self.window["frame"])), centre(screen)]
+        box_centre = centre(rect(window["frame"]))
+        self.assertTrue(any(max(abs(a - b) for a, b in zip(box_centre, each)) <= 1
+                            for each in centres),
+                        f"the box's centre {box_centre} is on neither of {centres}")
+        self.kwin_wait("bracketpairs", "active", lambda window: window["active"])
+        desktop.screenshot(screenshot_path(f"e2e-kwin-{PLATFORM}-box.png"))
+        self.close_box(box)
+
+    def test_activating_its_window_gives_the_keyboard_back_to_the_box(self):
+        # the program has had input, as it has from anyone who typed a line
+        self.click_main_window()
+        for activation, minimised, key in RETURN_CASES:
+            with self.subTest(activation=activation, minimised=minimised):
+                box, window = self.open_box()
+                self.kwin_wait("bracketpairs", "active", lambda window: window["active"])
+                if minimised:
+                    self.assertTrue(window["minimizable"], "KWin no longer offers Minimise")
+                    self.minimise(window)
+                    if PLATFORM == "wayland":
+                        # back at once, as KWin activates the window behind it
+                        self.kwin_wait("bracketpairs", "back at once",
+                                       lambda window: not window["minimized"] and window["active"])
+                    else:
+                        # the window goes down with it, and the two stay down
+                        self.kwin_wait("bracketpairs", "minimised",
+                                       lambda window: window["minimized"])
+                if activation == "a click":
+                    self.click_main_window()
+                else:
+                    self.activate_main_window()
+                if PLATFORM == "wayland" or activation != "a click":
+                    # KWin has taken the click or the switch by now
+                    self.kwin_wait("bracketpairs", "back, active",
+                                   lambda window: not window["minimized"] and window["active"])
+                # through Xwayland, after a click, Qt hands the X focus to the
+                # box itself, which KWin does not count as activation
+                desktop.wait_for(lambda: box.getState().contains(common.pyatspi.STATE_ACTIVE),
+                                 "the box active in the program")
+                self.input.key(key)
+                desktop.wait_for(lambda: self.box() is None, "the key to close the box")
+
+
+# how the blocked window is activated, whether the box was minimised first,
+# and the key that then closes the box; a minimised box takes its window
+# down with it through Xwayland, leaving nothing to click
+RETURN_CASES = [
+    ("a click", False, KEY_ESC),
+    ("the task switcher", False, KEY_ENTER),
+    ("the task switcher", True, KEY_ENTER),
+]
+
+
+def rect(geometry):
+    return (round(geometry["x"]), round(geometry["y"]), round(geometry["width"]),
+            round(geometry["height"]))
+
+
+def centre(area):
+    return (area[0] + area[2] / 2, area[1] + area[3] / 2)
+
+
+if __name__ == "__main__":
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    PLATFORM = sys.argv.pop(1)
+    PACKAGING_BUILD = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
