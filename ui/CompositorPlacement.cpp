@@ -3,6 +3,10 @@
 #include <QGuiApplication>
 
 bool CompositorPlacesWindows() {
+    return PlatformPlacesWindows(QGuiApplication::platformName());
+}
+
+bool PlatformPlacesWindows(const QStringView platformName) {
     // "wayland", and its variants such as "wayland-egl"
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return platformName.startsWith(u"wayland");
 }
