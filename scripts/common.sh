@@ -2,7 +2,7 @@
 
 # rsvg-convert renders every size of the icon from its drawing
 build_packages=(cmake ninja-build g++ pkg-config python3 librsvg2-bin)
-qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
+qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev fonts-dejavu-core)
 test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev)
 packaging_packages=(dpkg-dev desktop-file-utils appstream appstream-compose)
 # the Windows build: the cross compiler, wixl and msitools for its installer,
@@ -30,6 +30,8 @@ page_screenshot_packages=(chromium fonts-liberation fonts-dejavu-core)
 # kwin_x11 and metacity on X11
 desktop_packages=(xvfb xauth openbox xdotool x11-utils imagemagick python3 python3-pyatspi
     at-spi2-core dbus-x11 python3-pil
+    # X resources (Xft.dpi), and a user's font through Qt's GTK theme
+    x11-xserver-utils qt6-gtk-platformtheme
     weston mutter qt6-wayland
     gnome-shell kwin-wayland kwin-x11 metacity xwayland)
 

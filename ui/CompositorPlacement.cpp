@@ -3,10 +3,6 @@
 #include <QGuiApplication>
 
 bool CompositorPlacesWindows() {
-    return PlatformPlacesWindows(QGuiApplication::platformName());
-}
-
-bool PlatformPlacesWindows(const QStringView platformName) {
     // "wayland", and its variants such as "wayland-egl"
-    return platformName.startsWith(u"wayland");
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }

@@ -4,7 +4,6 @@
 #include "X11Resolution.h"
 
 #include <QAbstractButton>
-#include <QEvent>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -35,10 +34,9 @@ public:
         // room beside the manager's buttons: a strut across its layout keeps it
         // wide enough for the whole title.
         if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
-            const QMargins margins = grid->contentsMargins();
-            const int strut = TitleWidth() - margins.left() - margins.right();
-            grid->addItem(new QSpacerItem(strut, 0, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                          grid->columnCount());
+            grid->addItem(new QSpacerItem(TitleStrutWidth(grid->contentsMargins()), 0,
+                                          QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
         }
         // No desktop's own message box has an icon on its OK, whatever the
         // platform theme would give a dialog's buttons.
@@ -72,27 +70,24 @@ protected:
     }
 
 private:
-    // A style change may bring the theme's icons back.
-    void changeEvent(QEvent* event) override {
-        QMessageBox::changeEvent(event);
-        if (event->type() == QEvent::StyleChange) {
-            DropButtonIcons();
-        }
-    }
-
+    // Qt sets the theme's icons as it makes the buttons, and leaves them be
+    // after, through style changes too.
     void DropButtonIcons() {
         for (QAbstractButton* const button : buttons()) {
             button->setIcon(QIcon());
         }
     }
 
-    // The box's width that shows the whole title. Where Qt draws the title bar
-    // itself (Wayland, on compositors that draw none) that bar's needs decide;
-    // elsewhere a manager draws it, in a font and layout of its own.
-    int TitleWidth() const {
+    // The strut's width, inside the layout's margins, that shows the whole
+    // title. Where Qt draws the title bar itself (Wayland, on compositors
+    // that draw none) that bar's needs decide, to the pixel; elsewhere a
+    // manager draws it, in a font and layout of its own, and the margins
+    // beside the strut are left to its borders.
+    int TitleStrutWidth(const QMargins& margins) const {
         const QMargins qtFrame = QtTitleBarFrame();
         if (!qtFrame.isNull()) {
-            return QtTitleBarWidth() - qtFrame.left() - qtFrame.right();
+            return QtTitleBarWidth() - qtFrame.left() - qtFrame.right() - margins.left() -
+                   margins.right();
         }
         return ManagerTitleWidth();
     }

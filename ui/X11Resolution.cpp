@@ -10,14 +10,16 @@
 
 double X11ServerDpi() {
 #if QT_CONFIG(xcb)
+    // (offscreen too answers as X11, without a connection)
     const auto* const x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    xcb_connection_t* const connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) {
         return 0;
     }
     constexpr double millimetresPerInch = 25.4;
     double dpi = 0;
     // the highest across and down, on any screen: the widest a title may be drawn
-    for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(x11->connection()));
+    for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
          screen.rem > 0; xcb_screen_next(&screen)) {
         const xcb_screen_t& each = *screen.data;
         if (each.width_in_millimeters > 0) {

@@ -16,6 +16,7 @@ from PIL import Image, ImageChops, ImageDraw, ImageFont
 import common
 from bracketcases import wiring_cases
 from common import find, find_all, screenshot_path
+from user_font import user_font
 from wayland import WaylandDesktop
 
 PROGRAM = None
@@ -253,26 +254,6 @@ class InWestonsPictures(ProgramOnWayland):
         self.assertLessEqual(abs(drawn - whole), 1,
                              f"the title drawn {drawn} px wide over {title} of {box.width} px, "
                              f"the whole title {whole} px")
-
-
-def user_font(pixels, folder):
-    """The environment that gives the program the user's desktop font of that
-    many pixels at 96 DPI, with its settings in that folder; none for Qt's own.
-    Qt's GTK platform theme takes it from GTK, which reads GNOME's setting
-    on Wayland and its own settings file on X11."""
-    if pixels is None:
-        return {}
-    points = f"{pixels * 72 / 96:g}"  # 72 to the inch
-    for path, text in [
-            (("gtk-3.0", "settings.ini"), f"[Settings]\ngtk-font-name=DejaVu Sans {points}\n"),
-            (("glib-2.0", "settings", "keyfile"),
-             f"[org/gnome/desktop/interface]\nfont-name='DejaVu Sans {points}'\n")]:
-        os.makedirs(os.path.join(folder, *path[:-1]), exist_ok=True)
-        with open(os.path.join(folder, *path), "w") as file:
-            file.write(text)
-    # GTK, loaded for its settings, keeps off the accessibility bus
-    return {"QT_QPA_PLATFORMTHEME": "gtk3", "XDG_CONFIG_HOME": folder,
-            "GSETTINGS_BACKEND": "keyfile", "NO_AT_BRIDGE": "1"}
 
 
 # Qt's own title bar draws the title at 14 px in the application's font
