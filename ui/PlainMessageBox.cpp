@@ -95,14 +95,21 @@ private:
     // Wide enough for a manager to show the whole title beside its icon and
     // three buttons (Close, and Minimise and Maximise where it draws those on
     // every dialog, as openbox does), each about as wide as a title bar is
-    // high. The title is measured in bold, as managers commonly draw it, at
-    // the resolution the manager draws at.
+    // high. The title is measured in bold, as managers commonly draw it, in
+    // the box's font or at 11 pt if that is larger (managers draw in fonts of
+    // their own, up to GNOME's 11 pt bold), at the resolution the manager
+    // draws at.
     int ManagerTitleWidth() const {
         QFont titleFont = font();
         titleFont.setBold(true);
-        const QFontMetricsF metrics(titleFont);
-        const qreal titleBarHeight = metrics.height() + 8;
-        const qreal width = metrics.horizontalAdvance(windowTitle()) + 4 * titleBarHeight;
+        QFont managersFont = titleFont;
+        managersFont.setPointSizeF(11);
+        qreal width = 0;
+        for (const QFont& each : {titleFont, managersFont}) {
+            const QFontMetricsF metrics(each);
+            const qreal titleBarHeight = metrics.height() + 8;
+            width = std::max(width, metrics.horizontalAdvance(windowTitle()) + 4 * titleBarHeight);
+        }
         return static_cast<int>(std::ceil(width * ManagerTextScale()));
     }
 

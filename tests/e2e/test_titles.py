@@ -13,7 +13,7 @@ import subprocess
 import sys
 import unittest
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 import common
 from bracketcases import wiring_cases
@@ -33,10 +33,12 @@ BOX_CASE = next(case for case in wiring_cases() if case.message)
 # font in pixels at 96 DPI (None: Qt's own), on each manager
 CASES = {
     "openbox": [("96dpi", 96, None, None), ("100dpi", 100, None, None),
-                ("120dpi", 120, None, None), ("xft-120dpi", 100, 120, None),
-                ("20px-font", 100, None, 20), ("20px-font-120dpi", 120, None, 20)],
+                ("120dpi", 120, None, None), ("144dpi", 144, None, None),
+                ("xft-120dpi", 100, 120, None), ("20px-font", 100, None, 20),
+                ("20px-font-120dpi", 120, None, 20)],
     "kwin_x11": [("100dpi", 100, None, None), ("120dpi", 120, None, None),
-                 ("xft-120dpi", 100, 120, None), ("20px-font", 100, None, 20)],
+                 ("144dpi", 144, None, None), ("xft-120dpi", 100, 120, None),
+                 ("20px-font", 100, None, 20)],
     "metacity": [("100dpi", 100, None, None), ("120dpi", 120, None, None),
                  ("xft-120dpi", 100, 120, None), ("20px-font", 120, None, 20)],
 }
@@ -87,12 +89,12 @@ class WholeTitle(unittest.TestCase):
             desktop.xdotool("mousemove", "--sync", str(left + x), str(top + y), "click", "1")
             if control == "Editread":
                 desktop.xdotool("type", BOX_CASE.text)
+                before = picture(desktop, shot("box"))
         box = desktop.wait_for(lambda: self.program_window(desktop, process, TITLE), "the box")
         # the manager draws the title of the active window
         desktop.wait_for(lambda: desktop.run("xdotool", "getactivewindow").strip() == box,
                          "the box active")
-        drawn = desktop.wait_for(lambda: title_ink_width(desktop, box, shot("box")),
-                                 "the box's title bar drawn")
+        drawn = settled_title_width(desktop, box, shot("box"), before)
         self.assertLessEqual(abs(drawn - whole), 1,
                              f"the title drawn {drawn} px wide in the box, {whole} px whole")
         if MANAGER == "openbox":
@@ -108,26 +110,45 @@ class WholeTitle(unittest.TestCase):
     @staticmethod
     def reference_title_width(desktop, path):
         """The title's ink width in a window wide enough for it, active."""
+        before = picture(desktop, path)
         desktop.start("xmessage", "-title", TITLE, "-geometry", "700x120", "reference")
         window = desktop.wait_for(lambda: desktop.window_named(TITLE), "the reference window")
         desktop.xdotool("windowactivate", "--sync", window)
-        width = desktop.wait_for(lambda: title_ink_width(desktop, window, path),
-                                 "the reference window's title bar drawn")
+        width = settled_title_width(desktop, window, path, before)
         desktop.xdotool("windowclose", window)
         desktop.wait_for(lambda: desktop.window_named(TITLE) is None, "the reference to close")
         return width
 
 
-def title_ink_width(desktop, window, path):
-    """The width of the widest run of ink in the window's title bar (the
-    title: wider than the icon and each button), or None while none shows."""
-    frame_left, frame_top, frame_width, _ = desktop.frame_geometry(window)
-    client_top = desktop.client_geometry(window)[1]
-    if client_top <= frame_top:
-        return None
+def picture(desktop, path):
     desktop.screenshot(path)
-    bar = Image.open(path).convert("RGB").crop(
-        (frame_left, frame_top, frame_left + frame_width, client_top))
+    return Image.open(path).convert("RGB")
+
+
+def settled_title_width(desktop, window, path, before):
+    """The width of the title's ink in the window's title bar, once the
+    manager has drawn it there: the bar differs from what the picture before
+    the window showed has there, and is the same in two pictures running."""
+    last = []
+
+    def settled():
+        frame_left, frame_top, frame_width, _ = desktop.frame_geometry(window)
+        client_top = desktop.client_geometry(window)[1]
+        if client_top <= frame_top:
+            return None
+        area = (frame_left, frame_top, frame_left + frame_width, client_top)
+        bar = picture(desktop, path).crop(area)
+        if ImageChops.difference(bar, before.crop(area)).getbbox() is None:
+            return None
+        drawn = last and last[0] == (area, bar.tobytes())
+        last[:] = [(area, bar.tobytes())]
+        return drawn and title_ink_width(bar)
+    return desktop.wait_for(settled, "the title bar drawn")
+
+
+def title_ink_width(bar):
+    """The width of the widest run of ink in a title bar (the title: wider
+    than the icon and each button), or None where it holds none."""
     inked = [False] * bar.width
     for y in range(bar.height):
         row = [bar.getpixel((x, y)) for x in range(bar.width)]
