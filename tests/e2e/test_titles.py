@@ -77,7 +77,8 @@ class WholeTitle(unittest.TestCase):
         shot = lambda what: screenshot_path(f"e2e-{MANAGER}-{name}-{what}.png")
         whole = self.reference_title_width(desktop, shot("reference"))
 
-        process = desktop.start(PROGRAM, **user_font(font_pixels, os.path.join(desktop.home, "user")))
+        process = desktop.start(PROGRAM,
+                                **user_font(font_pixels, os.path.join(desktop.home, "user")))
         window = desktop.wait_for(lambda: desktop.window_named("Стек"), "the window «Стек»")
         left, top, _, _ = desktop.wait_for(lambda: desktop.client_geometry(window), "the window")
         desktop.xdotool("windowactivate", "--sync", window)
@@ -94,7 +95,9 @@ class WholeTitle(unittest.TestCase):
         # the manager draws the title of the active window
         desktop.wait_for(lambda: desktop.run("xdotool", "getactivewindow").strip() == box,
                          "the box active")
-        drawn = settled_title_width(desktop, box, shot("box"), before)
+        drawn = settled_title_width(desktop, box, shot("box"), before,
+                                    lambda width, bar: abs(width - whole) <= 1,
+                                    "the box's whole title", seconds=10, or_last=True)
         self.assertLessEqual(abs(drawn - whole), 1,
                              f"the title drawn {drawn} px wide in the box, {whole} px whole")
         if MANAGER == "openbox":
@@ -114,7 +117,10 @@ class WholeTitle(unittest.TestCase):
         desktop.start("xmessage", "-title", TITLE, "-geometry", "700x120", "reference")
         window = desktop.wait_for(lambda: desktop.window_named(TITLE), "the reference window")
         desktop.xdotool("windowactivate", "--sync", window)
-        width = settled_title_width(desktop, window, path, before)
+        # the whole title is far wider than its bar is high, and the buttons
+        width = settled_title_width(desktop, window, path, before,
+                                    lambda width, bar: width > 1.5 * bar.height,
+                                    "the reference window's title")
         desktop.xdotool("windowclose", window)
         desktop.wait_for(lambda: desktop.window_named(TITLE) is None, "the reference to close")
         return width
@@ -125,25 +131,38 @@ def picture(desktop, path):
     return Image.open(path).convert("RGB")
 
 
-def settled_title_width(desktop, window, path, before):
-    """The width of the title's ink in the window's title bar, once the
-    manager has drawn it there: the bar differs from what the picture before
-    the window showed has there, and is the same in two pictures running."""
+def settled_title_width(desktop, window, path, before, drawn, what, seconds=20.0,
+                        or_last=False):
+    """The width of the title's ink in the window's title bar, read once the
+    manager has drawn the bar there (it differs from what the picture before
+    the window showed has there, and is the same in two pictures running)
+    and drawn(width, bar) holds: a manager may draw the title a while after
+    the rest of the bar. With or_last, when that time is over, the width last
+    read, if any."""
     last = []
+    readings = []
 
     def settled():
         frame_left, frame_top, frame_width, _ = desktop.frame_geometry(window)
         client_top = desktop.client_geometry(window)[1]
         if client_top <= frame_top:
-            return None
+            return False
         area = (frame_left, frame_top, frame_left + frame_width, client_top)
         bar = picture(desktop, path).crop(area)
         if ImageChops.difference(bar, before.crop(area)).getbbox() is None:
-            return None
-        drawn = last and last[0] == (area, bar.tobytes())
+            return False
+        same = last and last[0] == (area, bar.tobytes())
         last[:] = [(area, bar.tobytes())]
-        return drawn and title_ink_width(bar)
-    return desktop.wait_for(settled, "the title bar drawn")
+        width = same and title_ink_width(bar)
+        if width:
+            readings.append(width)
+        return width and drawn(width, bar)
+    try:
+        desktop.wait_for(settled, what, seconds)
+    except AssertionError:
+        if not (or_last and readings):
+            raise
+    return readings[-1]
 
 
 def title_ink_width(bar):
