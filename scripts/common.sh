@@ -30,6 +30,8 @@ page_screenshot_packages=(chromium fonts-liberation fonts-dejavu-core)
 # kwin_x11 and metacity on X11
 desktop_packages=(xvfb xauth openbox xdotool x11-utils imagemagick python3 python3-pyatspi
     at-spi2-core dbus-x11 python3-pil
+    # X resources (Xft.dpi), and a user's font through Qt's GTK theme
+    x11-xserver-utils qt6-gtk-platformtheme
     weston mutter qt6-wayland
     gnome-shell kwin-wayland kwin-x11 metacity xwayland)
 

@@ -16,6 +16,7 @@ from PIL import Image, ImageChops, ImageDraw, ImageFont
 import common
 from bracketcases import wiring_cases
 from common import find, find_all, screenshot_path
+from user_font import user_font
 from wayland import WaylandDesktop
 
 PROGRAM = None
@@ -64,8 +65,16 @@ class ProgramOnWayland(unittest.TestCase):
     """The program started anew for each test, with its protocol log."""
 
     def setUp(self):
-        self.log_path = os.path.join(desktop.home, f"{self.id()}.wayland.log")
-        self.process = desktop.start(PROGRAM, log_path=self.log_path, WAYLAND_DEBUG="client")
+        self.process = None
+        self.start_program()
+
+    def start_program(self, name="", **extra_env):
+        """Starts the program anew (ending the one before), logging its
+        protocol under the test's id and name, and waits for its window."""
+        self.tearDown()
+        self.log_path = os.path.join(desktop.home, f"{self.id()}{name}.wayland.log")
+        self.process = desktop.start(PROGRAM, log_path=self.log_path, WAYLAND_DEBUG="client",
+                                     **extra_env)
         try:
             self.app = desktop.wait_for(lambda: common.application(self.process.pid),
                                         "the program on the accessibility bus")
@@ -79,7 +88,7 @@ class ProgramOnWayland(unittest.TestCase):
         self.ok = desktop.wait_for(lambda: self.find("push button", "OK"), "OK")
 
     def tearDown(self):
-        if self.process.poll() is None:
+        if self.process is not None and self.process.poll() is None:
             self.process.kill()
             self.process.wait()
 
@@ -171,24 +180,57 @@ class OnWayland(ProgramOnWayland):
         self.assertEqual(sizes, {f"0, 0, {WINDOW.width}, {WINDOW.height}"})
 
 
+# How the program is started in each picture: the application's font it is
+# given (the user's GTK font, through Qt's GTK platform theme), in pixels at
+# 96 DPI, or Qt's own; and the platform, Wayland under any of its names
+TITLE_CASES = [
+    ("qt-font", None, "wayland"),
+    ("20px-font", 20, "wayland"),
+    # the bar starts the title far left of where it draws its end: the
+    # room beside the icon decides
+    ("24px-font", 24, "wayland"),
+    ("wayland-egl", None, "wayland-egl"),
+]
+
+
 class InWestonsPictures(ProgramOnWayland):
+    def setUp(self):
+        self.process = None
+
     def test_the_box_shows_its_whole_title_in_qt_s_title_bar(self):
+        for name, font_pixels, platform in TITLE_CASES:
+            with self.subTest(name):
+                self.start_program(name, QT_QPA_PLATFORM=platform,
+                                   **user_font(font_pixels, os.path.join(desktop.home, name)))
+                self.check_whole_title(name)
+
+    def check_whole_title(self, name):
         self.type_line(BOX_CASE.text)
         pictures = {}
-        for name in ("window", "box", "closed"):
-            if name == "box":
-                self.press_ok()
-                box = self.wait_for_box(BOX_CASE.message)
-            elif name == "closed":
-                self.close_box(box)
-            path = screenshot_path(f"e2e-{COMPOSITOR}-{name}.png")
+
+        def take(picture):
+            path = screenshot_path(f"e2e-{COMPOSITOR}-{name}-{picture}.png")
             desktop.screenshot(path)
-            pictures[name] = Image.open(path).convert("RGB")
-        # the window alone differs from the background: its outer size, as drawn
-        window = ImageChops.difference(pictures["window"], Image.new(
-            "RGB", pictures["window"].size, BACKGROUND)).getbbox()
-        self.assertEqual((window[2] - window[0], window[3] - window[1]),
-                         (WINDOW.width, WINDOW.height))
+            pictures[picture] = Image.open(path).convert("RGB")
+            return pictures[picture]
+
+        def window_drawn():
+            # the window alone differs from the background: its outer size, as drawn
+            left, top, right, bottom = ImageChops.difference(take("window"), Image.new(
+                "RGB", pictures["window"].size, BACKGROUND)).getbbox()
+            return right - left, bottom - top
+        # the shell may paint its background after the window shows
+        try:
+            desktop.wait_for(lambda: window_drawn() == (WINDOW.width, WINDOW.height),
+                             "the window alone on the background", seconds=10)
+        except AssertionError:
+            self.assertEqual(window_drawn(), (WINDOW.width, WINDOW.height))
+            raise
+        self.press_ok()
+        box = self.wait_for_box(BOX_CASE.message)
+        take("box")
+        self.close_box(box)
+        take("closed")
         # the box is what went when it closed; its ink is how far each pixel
         # of it is from its background, where the desktop does not show
         # through, less its outline

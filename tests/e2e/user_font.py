@@ -1,0 +1,23 @@
+"""A user's desktop font for the program, as a user sets it: through Qt's
+GTK platform theme, which takes it from GTK's settings."""
+
+import os
+
+
+def user_font(pixels, folder):
+    """The environment that gives the program the user's font of that many
+    pixels at 96 DPI, with its settings in that folder; none for Qt's own.
+    GTK reads GNOME's setting on Wayland and its own settings file on X11."""
+    if pixels is None:
+        return {}
+    points = f"{pixels * 72 / 96:g}"  # 72 to the inch
+    for path, text in [
+            (("gtk-3.0", "settings.ini"), f"[Settings]\ngtk-font-name=DejaVu Sans {points}\n"),
+            (("glib-2.0", "settings", "keyfile"),
+             f"[org/gnome/desktop/interface]\nfont-name='DejaVu Sans {points}'\n")]:
+        os.makedirs(os.path.join(folder, *path[:-1]), exist_ok=True)
+        with open(os.path.join(folder, *path), "w") as file:
+            file.write(text)
+    # GTK, loaded for its settings, keeps off the accessibility bus
+    return {"QT_QPA_PLATFORMTHEME": "gtk3", "XDG_CONFIG_HOME": folder,
+            "GSETTINGS_BACKEND": "keyfile", "NO_AT_BRIDGE": "1"}
