@@ -4,23 +4,30 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <ranges>
 #include <string>
 
 namespace {
 
-bool NamesPlatform(std::span<const char* const> arguments) {
-    // Qt takes its own options with one dash or two
-    return std::ranges::any_of(arguments | std::views::drop(1),
-                               [](const std::string_view argument) {
-                                   return argument == "-platform" || argument == "--platform";
-                               });
+bool NamesPlatform(const std::span<const char* const> arguments) {
+    // Qt takes its own options with one dash or two; the first is the program's name
+    return arguments.size() > 1 &&
+           std::any_of(arguments.begin() + 1, arguments.end(), [](const std::string_view argument) {
+               return argument == "-platform" || argument == "--platform";
+           });
 }
 
-bool IsGnome(const std::string_view currentDesktop) {
-    return std::ranges::any_of(currentDesktop | std::views::split(':'), [](const auto& name) {
-        return std::string_view(name.begin(), name.end()) == "GNOME";
-    });
+// Plain string_view search: clang's ranges do not take libstdc++ 12's split.
+bool IsGnome(std::string_view currentDesktop) {
+    while (true) {
+        const std::size_t colon = currentDesktop.find(':');
+        if (currentDesktop.substr(0, colon) == "GNOME") {
+            return true;
+        }
+        if (colon == std::string_view::npos) {
+            return false;
+        }
+        currentDesktop.remove_prefix(colon + 1);
+    }
 }
 
 std::string Environment(const char* name) {
