@@ -2,7 +2,7 @@
 
 # rsvg-convert renders every size of the icon from its drawing
 build_packages=(cmake ninja-build g++ pkg-config python3 librsvg2-bin)
-qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
+qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev fonts-dejavu-core)
 test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev)
 packaging_packages=(dpkg-dev desktop-file-utils appstream appstream-compose)
 # the Windows build: the cross compiler, wixl and msitools for its installer,
@@ -31,7 +31,7 @@ page_screenshot_packages=(chromium fonts-liberation fonts-dejavu-core)
 desktop_packages=(xvfb xauth openbox xdotool x11-utils imagemagick python3 python3-pyatspi
     at-spi2-core dbus-x11 python3-pil
     weston mutter qt6-wayland
-    gnome-shell kwin-wayland kwin-x11 metacity xwayland)
+    gnome-shell kwin-wayland kwin-x11 kwin-style-breeze metacity xwayland)
 
 # ensure_packages PACKAGE...: installs the Debian packages that are missing when
 # run as root; otherwise prints the one line that installs them, and fails.
