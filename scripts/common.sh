@@ -29,7 +29,7 @@ page_screenshot_packages=(chromium fonts-liberation fonts-dejavu-core)
 # desktops people run: GNOME Shell and KWin on Wayland (with Xwayland), and
 # kwin_x11 and metacity on X11
 desktop_packages=(xvfb xauth openbox xdotool x11-utils imagemagick python3 python3-pyatspi
-    at-spi2-core dbus-x11 python3-pil
+    at-spi2-core dbus-x11 python3-pil python3-xlib
     weston mutter qt6-wayland
     gnome-shell kwin-wayland kwin-x11 kwin-style-breeze metacity xwayland)
 
