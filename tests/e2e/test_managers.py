@@ -108,6 +108,44 @@ def title_bar_action(window, action):
                     x.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2)
 
 
+class FrameWatch:
+    """Every place and size that each top-level window (the managers' frames
+    among them) has shown, from its mapping on; watched from before the
+    program starts."""
+
+    def __init__(self):
+        self.display = xdisplay.Display(desktop.display)
+        self.display.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.display.sync()
+        self.last_shape = {}
+        self.shown = {}
+
+    def close(self):
+        self.display.close()
+
+    def read(self):
+        while self.display.pending_events():
+            event = self.display.next_event()
+            if event.type in (X.CreateNotify, X.ConfigureNotify):
+                shape = (event.x, event.y, event.width + 2 * event.border_width,
+                         event.height + 2 * event.border_width)
+                self.last_shape[event.window.id] = shape
+                if event.window.id in self.shown:
+                    self.shown[event.window.id].append(shape)
+            elif event.type == X.MapNotify and event.window.id in self.last_shape:
+                self.shown.setdefault(event.window.id, []).append(
+                    self.last_shape[event.window.id])
+
+    def frame_shapes(self, client):
+        """The shapes that the frame around the client has shown."""
+        self.read()
+        window = self.display.create_resource_object("window", int(client))
+        root = self.display.screen().root
+        while (parent := window.query_tree().parent) != root:
+            window = parent
+        return self.shown.get(window.id, [])
+
+
 def centre(control):
     """The control's centre in the window's client area."""
     return control.left + control.width // 2, control.top + control.height // 2
@@ -115,12 +153,11 @@ def centre(control):
 
 class UnderManager(unittest.TestCase):
     def setUp(self):
+        self.frames = FrameWatch()
+        self.addCleanup(self.frames.close)
         self.process = desktop.start(PROGRAM, log_path=os.devnull)
         self.addCleanup(self.end_program)
         self.window = desktop.wait_for(lambda: desktop.window_named("Стек"), "the window «Стек»")
-        # read at once: where the manager tells the frame before mapping, the
-        # window opens where it stays
-        self.first_frame = desktop.frame_geometry(self.window)
         desktop.xdotool("windowactivate", "--sync", self.window)
 
     def end_program(self):
@@ -190,11 +227,17 @@ class Window(UnderManager):
         try:
             desktop.wait_for(lambda: desktop.frame_geometry(self.window) == expected,
                              "the stored outer size at the stored place on the work area")
+        except AssertionError:
+            self.assertEqual(desktop.frame_geometry(self.window), expected)  # where it is
+            raise
         finally:
             desktop.screenshot(screenshot_path(name("window")))
         if manager_supports("_NET_REQUEST_FRAME_EXTENTS"):
-            # the manager told the frame before the window was shown: no jump
-            self.assertEqual(self.first_frame, expected)
+            # the manager told the frame before the window was shown: its
+            # frame (whose window may reach past what _NET_FRAME_EXTENTS
+            # counts, for shadows) showed one size and place from the start
+            shapes = self.frames.frame_shapes(self.window)
+            self.assertEqual(len(set(shapes)), 1, shapes)
 
     def test_a_check_lists_its_pairs_and_another_stops_with_its_box(self):
         for case in (PAIRS_CASE, BOX_CASE):
