@@ -25,7 +25,8 @@ PAIRS_CASE = next(case for case in wiring_cases() if not case.message)
 BOX_CASE = next(case for case in wiring_cases() if case.message)
 
 # what a title bar's buttons ask of the manager, by the action it lists for each
-TITLE_BAR_ACTIONS = ("_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE")
+TITLE_BAR_ACTIONS = ("_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MINIMIZE",
+                     "_NET_WM_ACTION_MAXIMIZE")
 
 PROGRAM = None
 SCREEN = None  # the desktop's arguments: manager, width, height, dpi
@@ -58,7 +59,8 @@ def on_work_area(frame, area):
 
 
 def work_area():
-    found = re.search(r"= (\d+), (\d+), (\d+), (\d+)", desktop.run("xprop", "-root", "_NET_WORKAREA"))
+    found = re.search(r"= (\d+), (\d+), (\d+), (\d+)",
+                      desktop.run("xprop", "-root", "_NET_WORKAREA"))
     return tuple(map(int, found.groups())) if found else (0, 0) + desktop.size
 
 
@@ -207,10 +209,14 @@ class UnderManager(unittest.TestCase):
         self.check(PAIRS_CASE)
 
     def wait_until_box_has_keyboard(self, box, after):
-        desktop.wait_for(lambda: active_window() == box and
-                         desktop.run("xdotool", "getwindowfocus").strip() == box,
-                         f"the box to have the keyboard again after {after}"
-                         f" (the active window is {active_window()})")
+        """The box is the active window and has the input focus."""
+        has_keyboard = lambda: (active_window() == box and
+                                desktop.run("xdotool", "getwindowfocus").strip() == box)
+        try:
+            desktop.wait_for(has_keyboard, f"the box to have the keyboard after {after}")
+        except AssertionError as error:
+            raise AssertionError(f"{error}; the active window is {active_window()}, the box"
+                                 f" {box}, the main window {self.window}") from None
 
     def close_box_with_enter(self, box):
         """Enter, sent to whatever has the keyboard, closes the box."""
