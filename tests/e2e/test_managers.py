@@ -238,6 +238,10 @@ class Window(UnderManager):
             raise
         finally:
             desktop.screenshot(screenshot_path(name("window")))
+        # a manager that drew no title bar (KWin without its decoration) would
+        # leave the outer size nothing to keep
+        self.assertGreater(desktop.frame_geometry(self.window)[3],
+                           desktop.client_geometry(self.window)[3])
         if manager_supports("_NET_REQUEST_FRAME_EXTENTS"):
             # the manager told the frame before the window was shown: its
             # frame (whose window may reach past what _NET_FRAME_EXTENTS
