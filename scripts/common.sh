@@ -29,11 +29,11 @@ page_screenshot_packages=(chromium fonts-liberation fonts-dejavu-core)
 # desktops people run: GNOME Shell and KWin on Wayland (with Xwayland), and
 # kwin_x11 and metacity on X11
 desktop_packages=(xvfb xauth openbox xdotool x11-utils imagemagick python3 python3-pyatspi
-    at-spi2-core dbus-x11 python3-pil
+    at-spi2-core dbus-x11 python3-pil python3-xlib
     # X resources (Xft.dpi), and a user's font through Qt's GTK theme
     x11-xserver-utils qt6-gtk-platformtheme
     weston mutter qt6-wayland
-    gnome-shell kwin-wayland kwin-x11 metacity xwayland)
+    gnome-shell kwin-wayland kwin-x11 kwin-style-breeze metacity xwayland)
 
 # ensure_packages PACKAGE...: installs the Debian packages that are missing when
 # run as root; otherwise prints the one line that installs them, and fails.

@@ -1,6 +1,7 @@
 #include "PlainMessageBox.h"
 
 #include "CompositorPlacement.h"
+#include "FrameExtents.h"
 #include "ModalReturn.h"
 #include "X11Resolution.h"
 
@@ -23,8 +24,9 @@ namespace {
 
 // Qt centres a dialog it has not shown yet with a guessed 40 px frame, which
 // puts it off centre under a real window manager; a widget moved by hand keeps
-// its place. The box gets the frame the manager already gave the main window
-// (none where there is no manager), so its frame is centred from that.
+// its place. The box's frame is centred from what the manager says it will be;
+// where it says nothing, from the frame it gave the main window (none where
+// there is no manager), which is the box's own on most managers.
 class CentredMessageBox final : public QMessageBox {
 public:
     CentredMessageBox(const QString& text, QWidget& mainWindow)
@@ -53,11 +55,7 @@ protected:
         if (CompositorPlacesWindows()) {
             return; // it centres or attaches the box over its window itself
         }
-        const QRect frame = mainWindow.frameGeometry();
-        const QRect client = mainWindow.geometry();
-        const QMargins frameMargins(client.left() - frame.left(), client.top() - frame.top(),
-                                    frame.right() - client.right(),
-                                    frame.bottom() - client.bottom());
+        const QMargins frameMargins = EstimatedFrame(*this).value_or(FrameOf(mainWindow));
         const QSize boxFrameSize = size().grownBy(frameMargins);
         const QRect screen = ScreenOf(mainWindow).availableGeometry();
         // rounded to the nearest pixel; QRect::center() leans up and left
@@ -153,6 +151,12 @@ private:
         return static_cast<int>(std::ceil(
                    std::max(centred + 2 * leftOfTitle, 2 * drawn - centred + 2 * rightOfTitle))) +
                1;
+    }
+
+    // The window's own frame: the widget's copy of it is renewed only on a move.
+    static QMargins FrameOf(const QWidget& window) {
+        const QWindow* const handle = window.windowHandle();
+        return handle != nullptr ? handle->frameMargins() : QMargins();
     }
 
     // The screen the window's centre is on; where it is on none, its own.

@@ -1,14 +1,20 @@
 #include "StoredLayout.h"
 
 #include "CompositorPlacement.h"
+#include "FrameExtents.h"
 #include "ScreenPlacement.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPoint>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
+
+#include <optional>
 
 namespace {
 
@@ -34,12 +40,26 @@ void FitLabelToText(QLabel& label) {
 // The frame's size is known only once the window manager has drawn it (where
 // Qt draws the title bar itself, as on Wayland, once the window is shown); then
 // the client area is sized so that frame and client together keep the stored
-// outer size. With no window manager the client area takes the whole size.
-class OuterSizeKeeper final : public QObject {
+// outer size, and the frame goes back to its place, which the manager may have
+// left to fit the larger window on the screen. With no window manager the
+// client area takes the whole size.
+// A manager that keeps the larger window on the screen by moving its frame
+// alone leaves the client where Qt asked: Qt then reports no move and no
+// resize, and the frame's extents arriving are the one sign of the frame.
+class OuterSizeKeeper final : public QObject, public QAbstractNativeEventFilter {
 public:
-    OuterSizeKeeper(QWidget& window, const QSize outerSize)
-        : QObject(&window), window(window), outerSize(outerSize) {
+    OuterSizeKeeper(QWidget& window, const QSize outerSize, const std::optional<QPoint> place)
+        : QObject(&window), window(window), outerSize(outerSize), place(place) {
         window.installEventFilter(this);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType == "xcb_generic_event_t" && IsFrameExtentsChange(message, window)) {
+            // Qt reads the new extents once its own handler has seen the event
+            QMetaObject::invokeMethod(this, &OuterSizeKeeper::Keep, Qt::QueuedConnection);
+        }
+        return false;
     }
 
 protected:
@@ -47,19 +67,35 @@ protected:
         const QEvent::Type type = event->type();
         if (watched == &window &&
             (type == QEvent::Move || type == QEvent::Resize || type == QEvent::ShowToParent)) {
-            const QSize frame = window.frameGeometry().size() - window.geometry().size();
-            if (!frame.isNull()) {
-                window.removeEventFilter(this);
-                window.resize(outerSize - frame);
-                deleteLater();
-            }
+            Keep();
         }
         return false;
     }
 
 private:
+    void Keep() {
+        // the window's own frame: the widget's copy of it is renewed only on a move
+        const QWindow* const handle = window.windowHandle();
+        const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
+        if (kept || frame.isNull()) {
+            return;
+        }
+        kept = true;
+        window.removeEventFilter(this);
+        if (window.size().grownBy(frame) != outerSize) {
+            if (place) {
+                window.setGeometry(QRect(*place, outerSize).marginsRemoved(frame));
+            } else {
+                window.resize(outerSize.shrunkBy(frame));
+            }
+        }
+        deleteLater();
+    }
+
     QWidget& window;
     const QSize outerSize;
+    const std::optional<QPoint> place;
+    bool kept = false;
 };
 
 // The frame's place, moved where the frame would leave the available area of
@@ -90,10 +126,22 @@ void FinishStoredLayout(QWidget& window) {
         }
     }
     window.setBackgroundRole(QPalette::Button);
+    const QSize outerSize = window.size();
     // Where the compositor places windows, the stored place is its to ignore:
     // asking for it would only fight the compositor.
+    std::optional<QPoint> place;
     if (!CompositorPlacesWindows()) {
-        window.move(OnItsScreen(window.property(FramePosition).toPoint(), window.size()));
+        place = OnItsScreen(window.property(FramePosition).toPoint(), outerSize);
+        window.move(*place); // while the window is not created, the frame's place
     }
-    new OuterSizeKeeper(window, window.size());
+    // Where the manager tells the frame before the window is shown, the window
+    // opens with its outer size, where it belongs, and need not move in view.
+    if (const std::optional<QMargins> frame = EstimatedFrame(window)) {
+        if (place) {
+            window.setGeometry(QRect(*place, outerSize).marginsRemoved(*frame));
+        } else {
+            window.resize(outerSize.shrunkBy(*frame));
+        }
+    }
+    new OuterSizeKeeper(window, outerSize, place);
 }

@@ -157,8 +157,8 @@ class Program(unittest.TestCase):
         time.sleep(0.3)  # long enough for a late move to show
         self.assertEqual(desktop.frame_geometry(box), first)
         x, y, width, height = first
-        self.assertLessEqual(abs(x + width / 2 - desktop.size[0] / 2), 2, first)
-        self.assertLessEqual(abs(y + height / 2 - desktop.size[1] / 2), 2, first)
+        self.assertLessEqual(abs(x + width / 2 - desktop.size[0] / 2), 1, first)
+        self.assertLessEqual(abs(y + height / 2 - desktop.size[1] / 2), 1, first)
 
     def test_closing_the_window_ends_the_program_with_exit_code_0(self):
         # Alt+F4 is the window manager's own key for closing the active window
@@ -221,8 +221,8 @@ class OtherScreens(unittest.TestCase):
         box = screen.wait_for(lambda: screen.window_named("bracketpairs"), "the box")
         left, top, width, height = screen.frame_geometry(box)
         screen.screenshot(screenshot_path("e2e-box-beside-a-panel.png"))
-        self.assertLessEqual(abs(left + width / 2 - (area[0] + area[2] / 2)), 2)
-        self.assertLessEqual(abs(top + height / 2 - (area[1] + area[3] / 2)), 2)
+        self.assertLessEqual(abs(left + width / 2 - (area[0] + area[2] / 2)), 1)
+        self.assertLessEqual(abs(top + height / 2 - (area[1] + area[3] / 2)), 1)
 
 
 def reserve_panel(screen, edge, height):

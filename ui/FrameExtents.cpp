@@ -1,0 +1,131 @@
+#include "FrameExtents.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <xcb/xcb.h>
+
+namespace {
+
+// Managers answer at once; a loaded machine may keep one busy for a while,
+// and a window placed with a wrong frame is off by its title bar's height.
+constexpr std::chrono::milliseconds AnswerWait{1000};
+constexpr std::chrono::milliseconds PollInterval{2};
+
+template <typename Reply>
+using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply>
+ReplyPointer<Reply> Owned(Reply* reply) {
+    return ReplyPointer<Reply>(reply, &std::free);
+}
+
+xcb_connection_t* X11Connection() {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    const auto reply = Owned(xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+xcb_window_t RootOf(xcb_connection_t* connection, const xcb_window_t window) {
+    const auto reply =
+        Owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    return reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// Whether the running manager lists the atom in _NET_SUPPORTED.
+bool ManagerSupports(xcb_connection_t* connection, const xcb_window_t root,
+                     const xcb_atom_t wanted) {
+    const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
+    const auto reply = Owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 1024),
+        nullptr));
+    if (!reply || reply->format != 32) {
+        return false;
+    }
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(atoms, atoms + count, wanted) != atoms + count;
+}
+
+// _NET_FRAME_EXTENTS as set on the window: left, right, top, bottom.
+std::optional<QMargins> FrameExtents(xcb_connection_t* connection, const xcb_window_t window,
+                                     const xcb_atom_t extents) {
+    const auto reply = Owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16) {
+        return std::nullopt;
+    }
+    const auto* value = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return QMargins(static_cast<int>(value[0]), static_cast<int>(value[2]),
+                    static_cast<int>(value[1]), static_cast<int>(value[3]));
+}
+
+QMargins InLogicalPixels(const QMargins native, const qreal ratio) {
+    const auto logical = [ratio](const int pixels) { return qRound(pixels / ratio); };
+    return {logical(native.left()), logical(native.top()), logical(native.right()),
+            logical(native.bottom())};
+}
+
+} // namespace
+
+std::optional<QMargins> EstimatedFrame(QWidget& window) {
+    xcb_connection_t* const connection = X11Connection();
+    if (connection == nullptr || !window.isWindow()) {
+        return std::nullopt;
+    }
+    const auto id = static_cast<xcb_window_t>(window.winId()); // created, not yet mapped
+    const xcb_window_t root = RootOf(connection, id);
+    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    if (root == XCB_WINDOW_NONE || !ManagerSupports(connection, root, request)) {
+        return std::nullopt;
+    }
+    // an earlier frame's extents must not pass for the answer
+    xcb_delete_property(connection, id, extents);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = request;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    // Qt's own thread reads this connection's events, so the answer is
+    // looked for on the window rather than waited for as an event.
+    const auto deadline = std::chrono::steady_clock::now() + AnswerWait;
+    do {
+        if (const std::optional<QMargins> frame = FrameExtents(connection, id, extents)) {
+            return InLogicalPixels(*frame, window.devicePixelRatioF());
+        }
+        std::this_thread::sleep_for(PollInterval);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+bool IsFrameExtentsChange(const void* xcbEvent, const QWidget& window) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(xcbEvent);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
+        return false;
+    }
+    xcb_connection_t* const connection = X11Connection();
+    static const xcb_atom_t extents =
+        connection != nullptr ? Atom(connection, "_NET_FRAME_EXTENTS") : xcb_atom_t{XCB_ATOM_NONE};
+    const auto* property = static_cast<const xcb_property_notify_event_t*>(xcbEvent);
+    return property->atom == extents && property->window == window.internalWinId();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QMargins>
+
+#include <optional>
+
+class QWidget;
+
+// The frame an X11 window manager says it will give the window, asked before
+// the window is mapped (EWMH's _NET_REQUEST_FRAME_EXTENTS), in the window's
+// own pixels. Qt learns a frame only once the manager has drawn it, too late
+// to size or place a window by its outer edge without moving it in view; and
+// one window's frame is not another's (a dialog's borders are often thinner).
+// Nothing where the platform is not X11, or where the manager offers no such
+// estimate or gives none in time.
+std::optional<QMargins> EstimatedFrame(QWidget& window);
+
+// Whether the xcb event (a native event of type "xcb_generic_event_t") is the
+// manager setting or changing the window's frame extents.
+bool IsFrameExtentsChange(const void* xcbEvent, const QWidget& window);
