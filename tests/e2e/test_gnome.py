@@ -20,8 +20,9 @@ import common
 from bracketcases import wiring_cases
 from common import find, find_all, screenshot_path
 from gnome import WAYLAND_CLIENT, X11_CLIENT, GnomeDesktop
-from title_ink import TITLE, box_title_width, picture, reference_title_width, x11_bar_area
-from user_font import user_font
+from title_ink import (TITLE, box_title_width, picture, program_window,
+                       reference_title_width, x11_bar_area)
+from user_font import font_points, user_font
 
 CMAKE = None
 BUILD_DIR = None
@@ -252,8 +253,7 @@ class OnGnome(ProgramOnGnome):
         whole = reference_title_width(desktop, shot("reference"))
         before = picture(desktop, shot("box"))
         self.open_box()
-        [box] = desktop.run("xdotool", "search", "--all", "--onlyvisible", "--pid",
-                            str(self.process.pid), "--name", f"^{TITLE}$").split()
+        box = program_window(desktop, self.process)
         drawn = box_title_width(desktop, lambda: x11_bar_area(desktop, box), shot("box"), before,
                                 whole)
         print(f"\n{font}: the box {self.shown(TITLE)['frame']} draws its title {drawn} px wide, "
@@ -272,9 +272,9 @@ class WithALargeFont(OnGnome):
         self.extra_env = user_font(self.font_pixels, os.path.join(desktop.home, "large-font"))
         # the shell draws its titles in the user's font, bold, which it takes
         # from the settings daemon, absent here; so it is named outright
-        points = f"{self.font_pixels * 72 / 96:g}"
+        font = f"DejaVu Sans Bold {font_points(self.font_pixels)}"
         desktop.eval(f"{WM_PREFERENCES}.set_boolean('titlebar-uses-system-font', false); "
-                     f"{WM_PREFERENCES}.set_string('titlebar-font', 'DejaVu Sans Bold {points}'); 1")
+                     f"{WM_PREFERENCES}.set_string('titlebar-font', '{font}'); 1")
         self.addCleanup(desktop.eval, f"{WM_PREFERENCES}.reset('titlebar-uses-system-font'); "
                                       f"{WM_PREFERENCES}.reset('titlebar-font'); 1")
         super().setUp()

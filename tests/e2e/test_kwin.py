@@ -20,7 +20,7 @@ import common
 from bracketcases import wiring_cases
 from common import find, find_all, screenshot_path
 from kwin import KEY_ENTER, KEY_ESC, FakeInput, KWinDesktop, installed_data
-from title_ink import box_title_width, picture, reference_title_width
+from title_ink import box_title_width, picture, program_window, reference_title_width
 
 PROGRAM = None
 PLATFORM = None
@@ -257,7 +257,7 @@ class TheBoxTitle(ProgramOnKWin):
         before = picture(desktop, shot("box"))
         self.open_box()
         box = self.kwin_wait("bracketpairs", "active", lambda window: window["active"])
-        drawn = box_title_width(desktop, lambda: self.box_bar_area(), shot("box"), before, whole)
+        drawn = box_title_width(desktop, self.box_bar_area, shot("box"), before, whole)
         print(f"\n{PLATFORM}, {font}: the box {rect(box['frame'])} draws its title {drawn} px "
               f"wide, {whole} px whole", file=sys.stderr)
         self.assertLessEqual(abs(drawn - whole), 1,
@@ -272,7 +272,10 @@ class TheBoxTitle(ProgramOnKWin):
         if PLATFORM == "wayland":
             client_top = rect(box["client"])[1]
         else:
-            client_top = desktop.client_geometry(desktop.window_named("bracketpairs"))[1]
+            window = program_window(desktop, self.process)
+            if window is None:
+                return None
+            client_top = desktop.client_geometry(window)[1]
         if client_top <= frame[1]:
             return None
         return (frame[0], frame[1], frame[0] + frame[2], client_top)

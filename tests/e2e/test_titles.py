@@ -18,7 +18,8 @@ from bracketcases import wiring_cases
 from common import screenshot_path
 from desktop import Desktop
 from openbox_title import title_fits
-from title_ink import TITLE, box_title_width, picture, reference_title_width, x11_bar_area
+from title_ink import (TITLE, box_title_width, picture, program_window,
+                       reference_title_width, x11_bar_area)
 from user_font import user_font
 
 PROGRAM = None
@@ -83,7 +84,7 @@ class WholeTitle(unittest.TestCase):
             if control == "Editread":
                 desktop.xdotool("type", BOX_CASE.text)
                 before = picture(desktop, shot("box"))
-        box = desktop.wait_for(lambda: self.program_window(desktop, process, TITLE), "the box")
+        box = desktop.wait_for(lambda: program_window(desktop, process), "the box")
         # the manager draws the title of the active window
         desktop.wait_for(lambda: desktop.run("xdotool", "getactivewindow").strip() == box,
                          "the box active")
@@ -94,12 +95,6 @@ class WholeTitle(unittest.TestCase):
         if MANAGER == "openbox":
             fits, needed, room = title_fits(desktop, box, TITLE)
             self.assertTrue(fits, f"the title needs {needed} px, openbox leaves it {room} px")
-
-    @staticmethod
-    def program_window(desktop, process, title):
-        found = desktop.run("xdotool", "search", "--all", "--onlyvisible", "--pid",
-                            str(process.pid), "--name", f"^{title}$").split()
-        return found[0] if found else None
 
 
 if __name__ == "__main__":

@@ -16,6 +16,13 @@ def picture(desktop, path):
     return Image.open(path).convert("RGB")
 
 
+def program_window(desktop, process, title=TITLE):
+    """The process's shown X window of that title, or None."""
+    found = desktop.run("xdotool", "search", "--all", "--onlyvisible", "--pid",
+                        str(process.pid), "--name", f"^{title}$").split()
+    return found[0] if found else None
+
+
 def x11_bar_area(desktop, window):
     """The X window's title bar, (left, top, right, bottom) on the screen,
     between its frame's top and its client's; None while it has none."""
