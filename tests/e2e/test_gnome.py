@@ -250,6 +250,14 @@ class OnGnome(ProgramOnGnome):
     def test_the_box_shows_its_whole_title(self):
         font = f"{self.font_pixels}px-font" if self.font_pixels else "default-font"
         shot = lambda what: screenshot_path(f"e2e-gnome-{font}-title-{what}.png")
+        # the shell draws its titles in the user's font, bold, which it takes
+        # from the settings daemon, absent here; so it is named outright
+        family, size = (("DejaVu Sans", font_points(self.font_pixels)) if self.font_pixels else
+                        desktop.eval(f"{INTERFACE}.get_string('font-name')").rsplit(" ", 1))
+        desktop.eval(f"{WM_PREFERENCES}.set_boolean('titlebar-uses-system-font', false); "
+                     f"{WM_PREFERENCES}.set_string('titlebar-font', '{family} Bold {size}'); 1")
+        self.addCleanup(desktop.eval, f"{WM_PREFERENCES}.reset('titlebar-uses-system-font'); "
+                                      f"{WM_PREFERENCES}.reset('titlebar-font'); 1")
         whole = reference_title_width(desktop, shot("reference"))
         before = picture(desktop, shot("box"))
         self.open_box()
@@ -264,23 +272,18 @@ class OnGnome(ProgramOnGnome):
 
 class WithALargeFont(OnGnome):
     """A user's 20 px font, as large text gives: the program's through its
-    GTK theme, and the shell's title bars' too."""
+    GTK theme, and the shell's title bars'."""
 
     font_pixels = 20
 
     def setUp(self):
         self.extra_env = user_font(self.font_pixels, os.path.join(desktop.home, "large-font"))
-        # the shell draws its titles in the user's font, bold, which it takes
-        # from the settings daemon, absent here; so it is named outright
-        font = f"DejaVu Sans Bold {font_points(self.font_pixels)}"
-        desktop.eval(f"{WM_PREFERENCES}.set_boolean('titlebar-uses-system-font', false); "
-                     f"{WM_PREFERENCES}.set_string('titlebar-font', '{font}'); 1")
-        self.addCleanup(desktop.eval, f"{WM_PREFERENCES}.reset('titlebar-uses-system-font'); "
-                                      f"{WM_PREFERENCES}.reset('titlebar-font'); 1")
         super().setUp()
 
 
-WM_PREFERENCES = "new imports.gi.Gio.Settings({schema_id: 'org.gnome.desktop.wm.preferences'})"
+SETTINGS = "new imports.gi.Gio.Settings({{schema_id: 'org.gnome.desktop.{}'}})"
+INTERFACE = SETTINGS.format("interface")
+WM_PREFERENCES = SETTINGS.format("wm.preferences")
 
 
 class AsTheUserAsks(ProgramOnGnome):
