@@ -14,15 +14,19 @@ import sys
 import uuid
 
 from desktop import Desktop, WINDOW_MANAGER_WAIT
+from user_font import kde_user_font
 
 SOCKET = "wayland-kwin"
 X11_SOCKETS = "/tmp/.X11-unix"
 
 
 class KWinDesktop(Desktop):
-    def __init__(self, data_dir, width=1280, height=1024):
-        """data_dir: a folder holding applications/ and icons/, as installed."""
+    def __init__(self, data_dir, width=1280, height=1024, font_pixels=None):
+        """data_dir: a folder holding applications/ and icons/, as installed;
+        font_pixels: the KDE user's font, for KWin and the programs (None:
+        no KDE settings, Qt's and KWin's own font)."""
         self.data_dir = data_dir
+        self.font_pixels = font_pixels
         self.x11_number = None
         self.scripts = 0
         super().__init__(width, height, manager="kwin_wayland")
@@ -40,6 +44,8 @@ class KWinDesktop(Desktop):
         for name in ("DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM", "QT_WAYLAND_DECORATION",
                      "QT_WAYLAND_DISABLE_WINDOWDECORATION"):
             self.env.pop(name, None)
+        if self.font_pixels is not None:
+            self.env.update(kde_user_font(self.font_pixels, self.env["XDG_CONFIG_HOME"]))
         os.chmod(self.home, 0o700)
         self._start_session_bus()
         sockets = self._listen_for_x11()

@@ -20,6 +20,9 @@ import common
 from bracketcases import wiring_cases
 from common import find, find_all, screenshot_path
 from gnome import WAYLAND_CLIENT, X11_CLIENT, GnomeDesktop
+from title_ink import (TITLE, box_title_width, picture, program_window,
+                       reference_title_width, x11_bar_area)
+from user_font import font_points, user_font
 
 CMAKE = None
 BUILD_DIR = None
@@ -108,6 +111,8 @@ class ProgramOnGnome(unittest.TestCase):
 
 class OnGnome(ProgramOnGnome):
     """Read as a screen reader reads it, too."""
+
+    font_pixels = None  # the user's font: GNOME's own
 
     def setUp(self):
         super().setUp()
@@ -242,6 +247,45 @@ class OnGnome(ProgramOnGnome):
                 self.assert_window_takes_input(f"the box closed by {how}")
 
 
+    def test_the_box_shows_its_whole_title(self):
+        font = f"{self.font_pixels}px-font" if self.font_pixels else "default-font"
+        shot = lambda what: screenshot_path(f"e2e-gnome-{font}-title-{what}.png")
+        # the shell draws its titles in the user's font, bold, which it takes
+        # from the settings daemon, absent here; so it is named outright
+        family, size = (("DejaVu Sans", font_points(self.font_pixels)) if self.font_pixels else
+                        desktop.eval(f"{INTERFACE}.get_string('font-name')").rsplit(" ", 1))
+        desktop.eval(f"{WM_PREFERENCES}.set_boolean('titlebar-uses-system-font', false); "
+                     f"{WM_PREFERENCES}.set_string('titlebar-font', '{family} Bold {size}'); 1")
+        self.addCleanup(desktop.eval, f"{WM_PREFERENCES}.reset('titlebar-uses-system-font'); "
+                                      f"{WM_PREFERENCES}.reset('titlebar-font'); 1")
+        whole = reference_title_width(desktop, shot("reference"))
+        before = picture(desktop, shot("box"))
+        self.open_box()
+        box = program_window(desktop, self.process)
+        drawn = box_title_width(desktop, lambda: x11_bar_area(desktop, box), shot("box"), before,
+                                whole)
+        print(f"\n{font}: the box {self.shown(TITLE)['frame']} draws its title {drawn} px wide, "
+              f"{whole} px whole", file=sys.stderr)
+        self.assertLessEqual(abs(drawn - whole), 1,
+                             f"the title drawn {drawn} px wide in the box, {whole} px whole")
+
+
+class WithALargeFont(OnGnome):
+    """A user's 20 px font, as large text gives: the program's through its
+    GTK theme, and the shell's title bars'."""
+
+    font_pixels = 20
+
+    def setUp(self):
+        self.extra_env = user_font(self.font_pixels, os.path.join(desktop.home, "large-font"))
+        super().setUp()
+
+
+SETTINGS = "new imports.gi.Gio.Settings({{schema_id: 'org.gnome.desktop.{}'}})"
+INTERFACE = SETTINGS.format("interface")
+WM_PREFERENCES = SETTINGS.format("wm.preferences")
+
+
 class AsTheUserAsks(ProgramOnGnome):
     """A platform the user names is the one the program runs on."""
 
@@ -259,6 +303,7 @@ class WaylandByArgument(AsTheUserAsks):
 
 def load_tests(loader, tests, pattern):
     suite = loader.loadTestsFromTestCase(OnGnome)
+    suite.addTest(WithALargeFont("test_the_box_shows_its_whole_title"))
     for case in (WaylandByEnvironment, WaylandByArgument):
         suite.addTests(loader.loadTestsFromTestCase(case))
     return suite

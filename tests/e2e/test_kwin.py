@@ -2,7 +2,10 @@
 Xwayland, with its desktop entry and icons where a desktop finds them:
 driven through the accessibility bus, and read as KWin sees its windows.
 
-Usage: test_kwin.py PROGRAM wayland|xcb PACKAGING_BUILD"""
+With a font's pixels at the end, the KDE user's font is that large, in KWin
+and the program alike, and only the box's title is checked.
+
+Usage: test_kwin.py PROGRAM wayland|xcb PACKAGING_BUILD [FONT_PIXELS]"""
 
 import configparser
 import os
@@ -17,10 +20,12 @@ import common
 from bracketcases import wiring_cases
 from common import find, find_all, screenshot_path
 from kwin import KEY_ENTER, KEY_ESC, FakeInput, KWinDesktop, installed_data
+from title_ink import box_title_width, picture, program_window, reference_title_width
 
 PROGRAM = None
 PLATFORM = None
 PACKAGING_BUILD = None
+FONT_PIXELS = None
 desktop = None
 entry = None
 data_dir = None
@@ -45,7 +50,7 @@ def setUpModule():
     entry.optionxform = str
     entry.read(os.path.join(data_dir, "applications", entry_name), encoding="utf-8")
     entry.name = entry_name.removesuffix(".desktop")
-    desktop = common.open_desktop(KWinDesktop(data_dir))
+    desktop = common.open_desktop(KWinDesktop(data_dir, font_pixels=FONT_PIXELS))
 
 
 class ProgramOnKWin(unittest.TestCase):
@@ -243,6 +248,39 @@ class TheBox(ProgramOnKWin):
                 desktop.wait_for(lambda: self.box() is None, "the key to close the box")
 
 
+class TheBoxTitle(ProgramOnKWin):
+    def test_the_box_shows_its_whole_title(self):
+        font = f"{FONT_PIXELS}px-font" if FONT_PIXELS else "default-font"
+        shot = lambda what: screenshot_path(f"e2e-kwin-{PLATFORM}-{font}-title-{what}.png")
+        # KWin draws an X window's bar as it draws a Wayland one's
+        whole = reference_title_width(desktop, shot("reference"))
+        before = picture(desktop, shot("box"))
+        self.open_box()
+        box = self.kwin_wait("bracketpairs", "active", lambda window: window["active"])
+        drawn = box_title_width(desktop, self.box_bar_area, shot("box"), before, whole)
+        print(f"\n{PLATFORM}, {font}: the box {rect(box['frame'])} draws its title {drawn} px "
+              f"wide, {whole} px whole", file=sys.stderr)
+        self.assertLessEqual(abs(drawn - whole), 1,
+                             f"the title drawn {drawn} px wide in the box, {whole} px whole")
+
+    def box_bar_area(self):
+        """The box's title bar: KWin's frame above its client area."""
+        box = self.kwin_window("bracketpairs")
+        if box is None:
+            return None
+        frame = rect(box["frame"])
+        if PLATFORM == "wayland":
+            client_top = rect(box["client"])[1]
+        else:
+            window = program_window(desktop, self.process)
+            if window is None:
+                return None
+            client_top = desktop.client_geometry(window)[1]
+        if client_top <= frame[1]:
+            return None
+        return (frame[0], frame[1], frame[0] + frame[2], client_top)
+
+
 # how the blocked window is activated, whether the box was minimised first,
 # and the key that then closes the box; a minimised box takes its window
 # down with it through Xwayland, leaving nothing to click
@@ -251,6 +289,12 @@ RETURN_CASES = [
     ("the task switcher", False, KEY_ENTER),
     ("the task switcher", True, KEY_ENTER),
 ]
+
+
+def load_tests(loader, tests, pattern):
+    if FONT_PIXELS:
+        return loader.loadTestsFromTestCase(TheBoxTitle)
+    return tests
 
 
 def rect(geometry):
@@ -266,4 +310,6 @@ if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
     PLATFORM = sys.argv.pop(1)
     PACKAGING_BUILD = os.path.abspath(sys.argv.pop(1))
+    if len(sys.argv) > 1 and sys.argv[1].isdigit():
+        FONT_PIXELS = int(sys.argv.pop(1))
     unittest.main(verbosity=2)

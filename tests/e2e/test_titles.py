@@ -13,19 +13,18 @@ import subprocess
 import sys
 import unittest
 
-from PIL import Image, ImageChops
-
 import common
 from bracketcases import wiring_cases
 from common import screenshot_path
 from desktop import Desktop
 from openbox_title import title_fits
+from title_ink import (TITLE, box_title_width, picture, program_window,
+                       reference_title_width, x11_bar_area)
 from user_font import user_font
 
 PROGRAM = None
 MANAGER = None
 
-TITLE = "bracketpairs"
 CONTROLS = {control.name: control for control in common.stored_layout().controls}
 BOX_CASE = next(case for case in wiring_cases() if case.message)
 
@@ -42,12 +41,6 @@ CASES = {
     "metacity": [("100dpi", 100, None, None), ("120dpi", 120, None, None),
                  ("xft-120dpi", 100, 120, None), ("20px-font", 120, None, 20)],
 }
-
-# a pixel further than this from its row's background is ink
-INK = 48
-# blanks at least this wide part the title from what is beside it
-GAP = 4
-
 
 class DesktopWithResources(Desktop):
     """A desktop whose X resources are set before its manager starts, which
@@ -75,7 +68,7 @@ class WholeTitle(unittest.TestCase):
                                        manager=MANAGER, dpi=dpi)
         self.addCleanup(desktop.close)
         shot = lambda what: screenshot_path(f"e2e-{MANAGER}-{name}-{what}.png")
-        whole = self.reference_title_width(desktop, shot("reference"))
+        whole = reference_title_width(desktop, shot("reference"))
 
         process = desktop.start(PROGRAM,
                                 **user_font(font_pixels, os.path.join(desktop.home, "user")))
@@ -91,100 +84,17 @@ class WholeTitle(unittest.TestCase):
             if control == "Editread":
                 desktop.xdotool("type", BOX_CASE.text)
                 before = picture(desktop, shot("box"))
-        box = desktop.wait_for(lambda: self.program_window(desktop, process, TITLE), "the box")
+        box = desktop.wait_for(lambda: program_window(desktop, process), "the box")
         # the manager draws the title of the active window
         desktop.wait_for(lambda: desktop.run("xdotool", "getactivewindow").strip() == box,
                          "the box active")
-        drawn = settled_title_width(desktop, box, shot("box"), before,
-                                    lambda width, bar: abs(width - whole) <= 1,
-                                    "the box's whole title", seconds=10, or_last=True)
+        drawn = box_title_width(desktop, lambda: x11_bar_area(desktop, box), shot("box"), before,
+                                whole)
         self.assertLessEqual(abs(drawn - whole), 1,
                              f"the title drawn {drawn} px wide in the box, {whole} px whole")
         if MANAGER == "openbox":
             fits, needed, room = title_fits(desktop, box, TITLE)
             self.assertTrue(fits, f"the title needs {needed} px, openbox leaves it {room} px")
-
-    @staticmethod
-    def program_window(desktop, process, title):
-        found = desktop.run("xdotool", "search", "--all", "--onlyvisible", "--pid",
-                            str(process.pid), "--name", f"^{title}$").split()
-        return found[0] if found else None
-
-    @staticmethod
-    def reference_title_width(desktop, path):
-        """The title's ink width in a window wide enough for it, active."""
-        before = picture(desktop, path)
-        desktop.start("xmessage", "-title", TITLE, "-geometry", "700x120", "reference")
-        window = desktop.wait_for(lambda: desktop.window_named(TITLE), "the reference window")
-        desktop.xdotool("windowactivate", "--sync", window)
-        # the whole title is far wider than its bar is high, and the buttons
-        width = settled_title_width(desktop, window, path, before,
-                                    lambda width, bar: width > 1.5 * bar.height,
-                                    "the reference window's title")
-        desktop.xdotool("windowclose", window)
-        desktop.wait_for(lambda: desktop.window_named(TITLE) is None, "the reference to close")
-        return width
-
-
-def picture(desktop, path):
-    desktop.screenshot(path)
-    return Image.open(path).convert("RGB")
-
-
-def settled_title_width(desktop, window, path, before, drawn, what, seconds=20.0,
-                        or_last=False):
-    """The width of the title's ink in the window's title bar, read once the
-    manager has drawn the bar there (it differs from what the picture before
-    the window showed has there, and is the same in two pictures running)
-    and drawn(width, bar) holds: a manager may draw the title a while after
-    the rest of the bar. With or_last, when that time is over, the width last
-    read, if any."""
-    last = []
-    readings = []
-
-    def settled():
-        frame_left, frame_top, frame_width, _ = desktop.frame_geometry(window)
-        client_top = desktop.client_geometry(window)[1]
-        if client_top <= frame_top:
-            return False
-        area = (frame_left, frame_top, frame_left + frame_width, client_top)
-        bar = picture(desktop, path).crop(area)
-        if ImageChops.difference(bar, before.crop(area)).getbbox() is None:
-            return False
-        same = last and last[0] == (area, bar.tobytes())
-        last[:] = [(area, bar.tobytes())]
-        width = same and title_ink_width(bar)
-        if width:
-            readings.append(width)
-        return width and drawn(width, bar)
-    try:
-        desktop.wait_for(settled, what, seconds)
-    except AssertionError:
-        if not (or_last and readings):
-            raise
-    return readings[-1]
-
-
-def title_ink_width(bar):
-    """The width of the widest run of ink in a title bar (the title: wider
-    than the icon and each button), or None where it holds none."""
-    inked = [False] * bar.width
-    for y in range(bar.height):
-        row = [bar.getpixel((x, y)) for x in range(bar.width)]
-        background = max(set(row), key=row.count)
-        for x, pixel in enumerate(row):
-            if sum(abs(a - b) for a, b in zip(pixel, background)) > INK:
-                inked[x] = True
-    runs = []
-    for x, ink in enumerate(inked):
-        if ink:
-            if runs and x - runs[-1][1] < GAP:
-                runs[-1][1] = x + 1
-            else:
-                runs.append([x, x + 1])
-    # what runs in from either edge is the frame's outline
-    runs = [run for run in runs if run[0] > 0 and run[1] < bar.width]
-    return max((right - left for left, right in runs), default=None)
 
 
 if __name__ == "__main__":
