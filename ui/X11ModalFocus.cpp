@@ -41,7 +41,9 @@ bool X11ModalFocus::nativeEventFilter(const QByteArray& eventType, void* message
     const auto type = event->response_type & 0x7f;
     if (type == XCB_PROPERTY_NOTIFY) {
         // Qt marks the user's time on the blocked window just before it
-        // moves the focus there, so this is no older than that move
+        // moves the focus there, so this is no older than that move (where
+        // the manager asks for a user-time window, Qt marks that one, unheard,
+        // and a refused move leaves the focus to the manager, as before)
         lastServerTime = static_cast<const xcb_property_notify_event_t*>(message)->time;
         return false;
     }
