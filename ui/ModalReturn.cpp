@@ -4,7 +4,8 @@
 #include <QWidget>
 #include <QWindow>
 
-ModalReturn::ModalReturn(QWidget& box, const QWidget& blocked) : box(box), blocked(blocked) {
+ModalReturn::ModalReturn(QWidget& box, const QWidget& blocked)
+    : box(box), blocked(blocked), x11Focus(box, blocked) {
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &ModalReturn::FocusMoved);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "X11ModalFocus.h"
+
 #include <QObject>
 
 class QWidget;
@@ -10,7 +12,8 @@ class QWindow;
 // the box; neither protocol gives the box back by itself, which leaves a
 // window that takes no input and a box nobody can find. While this lives, the
 // box comes back (shown, raised, active) whenever the window it blocks is
-// activated: a click on it, the task switcher, Alt+Tab.
+// activated: a click on it, the task switcher, Alt+Tab; on X11 the focus a
+// click gives the blocked window goes on to the box.
 class ModalReturn final : public QObject {
 public:
     ModalReturn(QWidget& box, const QWidget& blocked);
@@ -20,4 +23,5 @@ private:
 
     QWidget& box;
     const QWidget& blocked;
+    const X11ModalFocus x11Focus;
 };

@@ -84,6 +84,16 @@ def active_window():
     return str(int(found.group(1), 16)) if found else None
 
 
+def user_time(window):
+    """The time of the user's last action in the window, as the program told
+    the manager (on the window's user-time window where the manager asks for one)."""
+    found = re.search(r"window id # (0x[0-9a-f]+)",
+                      window_property(window, "_NET_WM_USER_TIME_WINDOW"))
+    found = re.search(r"= (\d+)", window_property(found.group(1) if found else window,
+                                                  "_NET_WM_USER_TIME"))
+    return int(found.group(1)) if found else None
+
+
 def iconic(window):
     return "window state: Iconic" in window_property(window, "WM_STATE")
 
@@ -312,8 +322,13 @@ class Box(UnderManager):
 
     def test_a_click_on_the_blocked_window_leaves_the_keyboard_with_the_box(self):
         desktop.xdotool("windowactivate", "--sync", self.box)
+        before = user_time(self.window)
         self.click("Editread")
         try:
+            # the box had the keyboard before: it counts only once the click
+            # has reached the program, behind the manager, which sees it first
+            desktop.wait_for(lambda: user_time(self.window) != before,
+                             "the program to have had the click on its window")
             self.wait_until_box_has_keyboard(self.box, "a click on the blocked window")
         finally:
             desktop.screenshot(screenshot_path(name("box-after-click")))
