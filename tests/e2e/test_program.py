@@ -222,11 +222,13 @@ class Program(unittest.TestCase):
                 try:
                     desktop.wait_for(shown, f"the box shown, active and in its place after {name}")
                 except AssertionError:
-                    desktop.screenshot(screenshot_path(f"e2e-after-{letter}.png"))
-                    raise AssertionError(
-                        f"after {name}: the box {window_state(box)} at "
-                        f"{desktop.frame_geometry(box)}, was {place}; active {active_window()}, "
-                        f"the box {int(box)}")
+                    failed = (f"after {name}: the box {window_state(box)} at "
+                              f"{desktop.frame_geometry(box)}, was {place}; active "
+                              f"{active_window()}, the box {int(box)}")
+                    desktop.screenshot(screenshot_path(f"e2e-box-not-back-after-{letter}.png"))
+                    self.close_box(box)  # so that the next case gets a box of its own
+                    raise AssertionError(failed)
+                desktop.screenshot(screenshot_path(f"e2e-box-back-after-{letter}.png"))
                 desktop.xdotool("key", "Return")
                 desktop.wait_for(lambda: desktop.window_named("bracketpairs") is None,
                                  f"Enter to close the box after {name}")
