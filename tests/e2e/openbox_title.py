@@ -85,10 +85,10 @@ def _layout(display):
     return _layouts[display]
 
 
-def label_width(desktop, window):
-    """The width of the label openbox gives the window's title: among the
-    mapped parts of its title bar, the narrowest that is wider than high and
-    as high as the bar's square icons and buttons (the bar itself holds it)."""
+def bar_parts(desktop, window):
+    """The mapped parts of openbox's title bar over the window, each
+    (left, top, width, height) on the screen, left to right; its border
+    lines, a pixel wide, left out."""
     frame = window
     while True:
         parent = re.search(r"Parent window id: (0x\w+)( \(the root window\))?",
@@ -99,22 +99,52 @@ def label_width(desktop, window):
     frame_top = desktop.client_geometry(frame)[1]
     client_top = desktop.client_geometry(window)[1]
     in_bar = []
-    for part, width, height, top in re.findall(
-            r"^\s+(0x\w+) .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+-?\d+\+(-?\d+)$",
+    for part, width, height, left, top in re.findall(
+            r"^\s+(0x\w+) .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)$",
             desktop.run("xwininfo", "-tree", "-id", frame), re.M):
-        width, height, top = int(width), int(height), int(top)
-        if frame_top <= top and top + height <= client_top:
-            in_bar.append((part, width, height))
-    viewable = lambda part: "IsViewable" in desktop.run("xwininfo", "-id", part)
-    squares = [height for part, width, height in in_bar
-               if width == height > 1 and viewable(part)]
+        width, height, left, top = int(width), int(height), int(left), int(top)
+        if (frame_top <= top and top + height <= client_top and min(width, height) > 1
+                and "IsViewable" in desktop.run("xwininfo", "-id", part)):
+            in_bar.append((left, top, width, height))
+    return sorted(in_bar)
+
+
+def label(desktop, window):
+    """The label openbox gives the window's title, (left, top, width, height):
+    among the mapped parts of its title bar, the narrowest that is wider than
+    high and as high as the bar's square icons and buttons (the bar itself
+    holds it)."""
+    in_bar = bar_parts(desktop, window)
+    squares = [height for _, _, width, height in in_bar if width == height]
     if not squares:
         raise AssertionError("no icon nor button in the title bar")
-    labels = sorted(width for part, width, height in in_bar
-                    if width > height >= max(squares) and viewable(part))
+    labels = sorted((part for part in in_bar if part[2] > part[3] >= max(squares)),
+                    key=lambda part: part[2])
     if len(labels) < 2:
         raise AssertionError("no label in the title bar")
     return labels[0]
+
+
+def label_width(desktop, window):
+    return label(desktop, window)[2]
+
+
+def title_layout(env):
+    """The letters of the title bar's layout in openbox's configuration, e.g.
+    «NLIMC»: N the icon, L the label, I, M and C Iconify, Maximize and Close."""
+    theme = ElementTree.parse(configuration(env)).getroot().find("rc:theme", RC_NAMESPACE)
+    return theme.findtext("rc:titleLayout", "NLIMC", RC_NAMESPACE).strip().upper()
+
+
+def bar_squares(desktop, window):
+    """The title bar's icon and buttons as openbox draws them over the window,
+    by their letters in its layout: {letter: (left, top, width, height)}.
+    Where openbox leaves out one the layout names, no square tells which."""
+    squares = [part for part in bar_parts(desktop, window) if part[2] == part[3]]
+    letters = [letter for letter in title_layout(desktop.env) if letter != "L"]
+    if len(squares) != len(letters):
+        raise AssertionError(f"{len(squares)} squares in the title bar, the layout names {letters}")
+    return dict(zip(letters, squares))
 
 
 def title_fits(desktop, window, title):

@@ -13,7 +13,7 @@ import common
 from bracketcases import wiring_cases
 from common import find, screenshot_path
 from desktop import Desktop
-from openbox_title import title_fits
+from openbox_title import bar_squares, label, title_fits
 
 # _MOTIF_WM_HINTS bits
 MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 0x08, 0x10
@@ -22,6 +22,19 @@ MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x20, 0x40
 LAYOUT = common.stored_layout()
 WINDOW = LAYOUT.window
 CONTROLS = {control.name: control for control in LAYOUT.controls}
+
+# What openbox offers on the box's title bar: its buttons, by their letter in
+# its layout, and the wheel over the title; the action it takes, as
+# _NET_WM_ALLOWED_ACTIONS names it (None: one it does not allow the box,
+# which then does nothing); what that leaves of the box, read from
+# _NET_WM_STATE; and how the user then goes back to the window: openbox
+# iconifies a box with its window, which a taskbar then activates
+TITLE_BAR_CASES = [
+    ("Iconify", "I", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_STATE_HIDDEN", "activate"),
+    ("Maximize", "M", None, None, "click"),
+    ("wheel up over the title", "L", "_NET_WM_ACTION_SHADE", "_NET_WM_STATE_SHADED", "click"),
+    ("Close", "C", "_NET_WM_ACTION_CLOSE", "closed", None),
+]
 
 PROGRAM = None
 desktop = None
@@ -168,6 +181,58 @@ class Program(unittest.TestCase):
         # a sanitized build checks for leaks on its way out, which takes a while
         self.assertEqual(self.process.wait(60), 0)
 
+    def test_after_each_title_bar_action_the_window_brings_the_box_back(self):
+        case = next(case for case in wiring_cases() if case.message)
+        offered = {letter for _, letter, *_ in TITLE_BAR_CASES}
+        for name, letter, action, leaves, back in TITLE_BAR_CASES:
+            with self.subTest(name):
+                self.type_line(case.text)
+                self.click_ok()
+                box = self.wait_for_box(case.message)
+                place = desktop.frame_geometry(box)
+                allowed = desktop.run("xprop", "-id", box, "_NET_WM_ALLOWED_ACTIONS")
+                if action:
+                    self.assertIn(action, allowed)
+                # every button openbox draws on the box is in the table
+                squares = bar_squares(desktop, box)
+                self.assertLessEqual(set(squares) - {"N"}, offered, squares)
+                left, top, width, height = squares.get(letter) or label(desktop, box)
+                desktop.xdotool("mousemove", "--sync", str(left + width // 2),
+                                str(top + height // 2), "click", "4" if letter == "L" else "1")
+                if leaves == "closed":
+                    desktop.wait_for(lambda: desktop.window_named("bracketpairs") is None,
+                                     f"the box to close after {name}")
+                    desktop.wait_for(lambda: active_window() == int(self.window),
+                                     "the window active again")
+                    continue
+                if leaves:
+                    desktop.wait_for(lambda: leaves in window_state(box),
+                                     f"{leaves} on the box after {name}")
+                if back == "activate":
+                    # as a taskbar asks; the manager may give the box the focus
+                    desktop.xdotool("windowactivate", self.window)
+                else:
+                    self.click(CONTROLS["Editread"])
+                # openbox slides an iconified frame back into place
+                shown = lambda: (desktop.window_named("bracketpairs") == box
+                                 and desktop.frame_geometry(box) == place
+                                 and active_window() == int(box)
+                                 and not {"_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_SHADED"}
+                                 & set(window_state(box)))
+                try:
+                    desktop.wait_for(shown, f"the box shown, active and in its place after {name}")
+                except AssertionError:
+                    failed = (f"after {name}: the box {window_state(box)} at "
+                              f"{desktop.frame_geometry(box)}, was {place}; active "
+                              f"{active_window()}, the box {int(box)}")
+                    desktop.screenshot(screenshot_path(f"e2e-box-not-back-after-{letter}.png"))
+                    self.close_box(box)  # so that the next case gets a box of its own
+                    raise AssertionError(failed)
+                desktop.screenshot(screenshot_path(f"e2e-box-back-after-{letter}.png"))
+                desktop.xdotool("key", "Return")
+                desktop.wait_for(lambda: desktop.window_named("bracketpairs") is None,
+                                 f"Enter to close the box after {name}")
+
 
 class OtherScreens(unittest.TestCase):
     """Screens of their own: each test starts its own virtual display."""
@@ -244,6 +309,19 @@ def reserve_panel(screen, edge, height):
     area = (0, height if edge == "top" else 0, screen_width, screen_height - height)
     return screen.wait_for(lambda: work_area(screen) == area and area,
                            f"the work area beside the panel along the {edge}")
+
+
+def active_window():
+    """The window the manager has made active, as a number, or None."""
+    found = desktop.run("xdotool", "getactivewindow").strip()
+    return int(found) if found else None
+
+
+def window_state(window):
+    """The window's _NET_WM_STATE atoms."""
+    found = re.search(r"_NET_WM_STATE\(ATOM\) = (.*)",
+                      desktop.run("xprop", "-id", window, "_NET_WM_STATE"))
+    return found.group(1).split(", ") if found else []
 
 
 def work_area(screen):

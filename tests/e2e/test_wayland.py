@@ -11,6 +11,7 @@ import subprocess
 import sys
 import unittest
 
+from gi.repository import Gio, GLib
 from PIL import Image, ImageChops, ImageDraw, ImageFont
 
 import common
@@ -180,6 +181,60 @@ class OnWayland(ProgramOnWayland):
         self.assertEqual(sizes, {f"0, 0, {WINDOW.width}, {WINDOW.height}"})
 
 
+# evdev key codes
+KEY_ENTER, KEY_H, KEY_LEFTMETA = 28, 35, 125
+
+
+class RemoteKeyboard:
+    """mutter's remote-desktop keyboard: keys that mutter takes as a user's,
+    its own shortcuts included. The session lasts while this bus connection does."""
+
+    def __init__(self):
+        self.bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+        self.session = self.call("/org/gnome/Mutter/RemoteDesktop",
+                                 "org.gnome.Mutter.RemoteDesktop", "CreateSession").unpack()[0]
+        self.call(self.session, "org.gnome.Mutter.RemoteDesktop.Session", "Start")
+
+    def call(self, path, interface, method, arguments=None):
+        return self.bus.call_sync("org.gnome.Mutter.RemoteDesktop", path, interface, method,
+                                  arguments, None, 0, 5000, None)
+
+    def press(self, *keys):
+        """Presses the keys in turn, then lets them go the other way round."""
+        for key, down in [(key, True) for key in keys] + [(key, False) for key in keys[::-1]]:
+            self.call(self.session, "org.gnome.Mutter.RemoteDesktop.Session",
+                      "NotifyKeyboardKeycode", GLib.Variant("(ub)", (key, down)))
+
+    def close(self):
+        self.call(self.session, "org.gnome.Mutter.RemoteDesktop.Session", "Stop")
+
+
+class MinimisedOnMutter(ProgramOnWayland):
+    """Qt's own title bar offers Minimise on the box, which asks the
+    compositor to minimise it; mutter's Super+H minimises it just the same.
+    mutter then activates the window the box blocks."""
+
+    # Not so yet: the box stays minimised behind its window, active and taking
+    # no input. The program asks to activate the box as the window becomes
+    # active (with a token from the last key it was given, where it has one),
+    # and bare mutter does not bring the box back.
+    @unittest.expectedFailure
+    def test_after_minimise_the_window_brings_the_box_back(self):
+        active = common.pyatspi.STATE_ACTIVE
+        self.check(BOX_CASE.text)
+        box = self.wait_for_box(BOX_CASE.message)
+        desktop.wait_for(lambda: box.getState().contains(active), "the box active")
+        keyboard = RemoteKeyboard()
+        self.addCleanup(keyboard.close)
+        keyboard.press(KEY_LEFTMETA, KEY_H)
+        desktop.wait_for(lambda: self.main.getState().contains(active)
+                         and not box.getState().contains(active),
+                         "the window active once the box is minimised")
+        desktop.wait_for(lambda: box.getState().contains(active), "the box back and active")
+        keyboard.press(KEY_ENTER)
+        desktop.wait_for(lambda: self.box() is None, "Enter to close the box")
+
+
 # How the program is started in each picture: the application's font it is
 # given (the user's GTK font, through Qt's GTK platform theme), in pixels at
 # 96 DPI, or Qt's own; and the platform, Wayland under any of its names
@@ -325,6 +380,9 @@ def load_tests(loader, tests, pattern):
     # only weston's screenshooter takes pictures here
     if COMPOSITOR == "weston":
         suite.addTests(loader.loadTestsFromTestCase(InWestonsPictures))
+    # weston's headless output has no seat: nothing minimises the box there
+    if COMPOSITOR == "mutter":
+        suite.addTests(loader.loadTestsFromTestCase(MinimisedOnMutter))
     return suite
 
 
