@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QMargins>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QWidget>
@@ -52,6 +53,11 @@ protected:
     // mapped, so it never shows anywhere else first.
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
+        // A box shown again by the window system (after Iconify, say) keeps
+        // its place and the frame the manager gave it.
+        if (event->spontaneous()) {
+            return;
+        }
         if (CompositorPlacesWindows()) {
             return; // it centres or attaches the box over its window itself
         }
