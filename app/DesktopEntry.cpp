@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWindow>
 
+#include <cstdint>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
@@ -31,9 +32,10 @@ protected:
                 QPlatformSurfaceEvent::SurfaceCreated) {
             if (const auto* window = qobject_cast<const QWindow*>(watched);
                 window != nullptr && window->isTopLevel()) {
-                xcb_change_property(
-                    &connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
-                    property, utf8String, 8, static_cast<uint32_t>(name.size()), name.constData());
+                xcb_change_property(&connection, XCB_PROP_MODE_REPLACE,
+                                    static_cast<xcb_window_t>(window->winId()), property,
+                                    utf8String, 8, static_cast<std::uint32_t>(name.size()),
+                                    name.constData());
             }
         }
         return QObject::eventFilter(watched, event);
@@ -41,8 +43,8 @@ protected:
 
 private:
     xcb_atom_t Atom(const char* atomName) const {
-        const xcb_intern_atom_cookie_t cookie =
-            xcb_intern_atom(&connection, 0, static_cast<uint16_t>(qstrlen(atomName)), atomName);
+        const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(
+            &connection, 0, static_cast<std::uint16_t>(qstrlen(atomName)), atomName);
         xcb_intern_atom_reply_t* const reply = xcb_intern_atom_reply(&connection, cookie, nullptr);
         const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
         std::free(reply);

@@ -11,8 +11,8 @@ int main(int argc, char* argv[]) {
     NameDesktopEntry(QStringLiteral(BRACKETPAIRS_APP_ID));
     // The desktop's icon theme holds the installed program's icon at every size;
     // a program run where it was built has only its own.
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(BRACKETPAIRS_APP_ID),
-                                                 QIcon(QStringLiteral(":/MAINICON"))));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral(BRACKETPAIRS_APP_ID), QIcon(QStringLiteral(":/MAINICON"))));
 
     TFormMain window;
     FormMain = &window;

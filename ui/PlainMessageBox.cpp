@@ -12,8 +12,8 @@
 #include <QIcon>
 #include <QMargins>
 #include <QMessageBox>
-#include <QShowEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSpacerItem>
 #include <QWidget>
 #include <QWindow>
@@ -38,9 +38,9 @@ public:
         // room beside the manager's buttons: a strut across its layout keeps it
         // wide enough for the whole title.
         if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
-            grid->addItem(new QSpacerItem(TitleStrutWidth(grid->contentsMargins()), 0,
-                                          QSizePolicy::Fixed),
-                          grid->rowCount(), 0, 1, grid->columnCount());
+            grid->addItem(
+                new QSpacerItem(TitleStrutWidth(grid->contentsMargins()), 0, QSizePolicy::Fixed),
+                grid->rowCount(), 0, 1, grid->columnCount());
         }
         // No desktop's own message box has an icon on its OK, whatever the
         // platform theme would give a dialog's buttons.

@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <memory>
-
 #include <xcb/xcb.h>
 
 namespace {
@@ -17,7 +16,7 @@ xcb_connection_t* X11Connection() {
     return x11 != nullptr ? x11->connection() : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 X11ModalFocus::X11ModalFocus(const QWidget& box, const QWidget& blocked)
     : box(box), blocked(blocked) {
@@ -70,5 +69,5 @@ bool X11ModalFocus::nativeEventFilter(const QByteArray& eventType, void* message
                           xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT,
                                                       boxWindow->winId(), lastServerTime)),
         &std::free);
-    return false;  // Qt still hands its focus on to the box its own way
+    return false; // Qt still hands its focus on to the box its own way
 }

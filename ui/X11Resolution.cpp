@@ -23,7 +23,8 @@ double X11ServerDpi() {
          screen.rem > 0; xcb_screen_next(&screen)) {
         const xcb_screen_t& each = *screen.data;
         if (each.width_in_millimeters > 0) {
-            dpi = std::max(dpi, millimetresPerInch * each.width_in_pixels / each.width_in_millimeters);
+            dpi = std::max(dpi,
+                           millimetresPerInch * each.width_in_pixels / each.width_in_millimeters);
         }
         if (each.height_in_millimeters > 0) {
             dpi = std::max(dpi,

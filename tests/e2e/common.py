@@ -82,6 +82,36 @@ def application(pid):
     return None
 
 
+def end_program(process):
+    """Ends the program if it still runs, and reaps it."""
+    if process.poll() is None:
+        process.kill()
+        process.wait()
+
+
+class ProgramWindow(unittest.TestCase):
+    """The program started anew for each test on an X11 desktop, its window
+    active, and read through the accessibility bus."""
+
+    def start_program(self, desktop, program, **start):
+        self.desktop = desktop
+        self.process = desktop.start(program, **start)
+        self.addCleanup(end_program, self.process)
+        self.window = desktop.wait_for(lambda: desktop.window_named("Стек"), "the window «Стек»")
+        desktop.xdotool("windowactivate", "--sync", self.window)
+
+    def accessible(self, role, name):
+        app = self.desktop.wait_for(lambda: application(self.process.pid),
+                                    "the program on the accessibility bus")
+        return self.desktop.wait_for(lambda: find(app, role, name), f"the {role} «{name}»")
+
+    def memo_text(self):
+        return self.accessible("text", "Пары скобок").queryText().getText(0, -1)
+
+    def edit_text(self):
+        return self.accessible("text", "Исходная строка:").queryText().getText(0, -1)
+
+
 def check_wiring_cases(test):
     """Checks the table's wiring cases in turn, each with test.check_and_wait."""
     for case in wiring_cases():

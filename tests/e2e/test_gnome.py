@@ -101,9 +101,7 @@ class ProgramOnGnome(unittest.TestCase):
                 raise AssertionError(f"the window did not show: {log.read()[-2000:]}")
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+        common.end_program(self.process)
 
     def shown(self, title):
         return desktop.window(self.process.pid, title)

@@ -67,9 +67,7 @@ class ProgramOnKWin(unittest.TestCase):
         self.addCleanup(self.input.close)
 
     def tearDown(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+        common.end_program(self.process)
 
     # KWin's view
     def kwin_windows(self):

@@ -15,7 +15,7 @@ from Xlib import X, display as xdisplay, protocol
 
 import common
 from bracketcases import wiring_cases
-from common import find, screenshot_path
+from common import screenshot_path
 from desktop import Desktop
 
 LAYOUT = common.stored_layout()
@@ -163,30 +163,11 @@ def centre(control):
     return control.left + control.width // 2, control.top + control.height // 2
 
 
-class UnderManager(unittest.TestCase):
+class UnderManager(common.ProgramWindow):
     def setUp(self):
         self.frames = FrameWatch()
         self.addCleanup(self.frames.close)
-        self.process = desktop.start(PROGRAM, log_path=os.devnull)
-        self.addCleanup(self.end_program)
-        self.window = desktop.wait_for(lambda: desktop.window_named("Стек"), "the window «Стек»")
-        desktop.xdotool("windowactivate", "--sync", self.window)
-
-    def end_program(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-
-    def accessible(self, role, name):
-        app = desktop.wait_for(lambda: common.application(self.process.pid),
-                               "the program on the accessibility bus")
-        return desktop.wait_for(lambda: find(app, role, name), f"the {role} «{name}»")
-
-    def memo_text(self):
-        return self.accessible("text", "Пары скобок").queryText().getText(0, -1)
-
-    def edit_text(self):
-        return self.accessible("text", "Исходная строка:").queryText().getText(0, -1)
+        self.start_program(desktop, PROGRAM)
 
     def click(self, control):
         left, top, _, _ = desktop.client_geometry(self.window)

@@ -11,7 +11,7 @@ import unittest
 
 import common
 from bracketcases import wiring_cases
-from common import find, screenshot_path
+from common import screenshot_path
 from desktop import Desktop
 from openbox_title import bar_squares, label, title_fits
 
@@ -50,25 +50,9 @@ def centre(control):
     return control.left + control.width // 2, control.top + control.height // 2
 
 
-class Program(unittest.TestCase):
+class Program(common.ProgramWindow):
     def setUp(self):
-        self.process = desktop.start(PROGRAM)
-        self.window = desktop.wait_for(lambda: desktop.window_named("Стек"), "the window «Стек»")
-        desktop.xdotool("windowactivate", "--sync", self.window)
-
-    def tearDown(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-
-    def accessible(self, role, name):
-        app = desktop.wait_for(lambda: common.application(self.process.pid),
-                               "the program on the accessibility bus")
-        return desktop.wait_for(lambda: find(app, role, name), f"the {role} «{name}»")
-
-    def memo_text(self):
-        text = self.accessible("text", "Пары скобок").queryText()
-        return text.getText(0, -1)
+        self.start_program(desktop, PROGRAM)
 
     def click(self, control):
         x, y, _, _ = desktop.client_geometry(self.window)

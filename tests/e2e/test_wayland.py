@@ -89,9 +89,8 @@ class ProgramOnWayland(unittest.TestCase):
         self.ok = desktop.wait_for(lambda: self.find("push button", "OK"), "OK")
 
     def tearDown(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+        if self.process is not None:
+            common.end_program(self.process)
 
     def find(self, role, name, within=None):
         return find(within or self.app, role, name)
