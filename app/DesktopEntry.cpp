@@ -1,5 +1,7 @@
 #include "DesktopEntry.h"
 
+#include "X11Connection.h"
+
 #include <QByteArray>
 #include <QEvent>
 #include <QGuiApplication>
@@ -9,7 +11,6 @@
 #include <QWindow>
 
 #include <cstdint>
-#include <cstdlib>
 #include <xcb/xcb.h>
 
 namespace {
@@ -21,7 +22,8 @@ class X11DesktopEntry final : public QObject {
 public:
     X11DesktopEntry(xcb_connection_t& connection, const QString& name)
         : QObject(qApp), connection(connection), name(name.toUtf8()),
-          property(Atom("_KDE_NET_WM_DESKTOP_FILE")), utf8String(Atom("UTF8_STRING")) {
+          property(InternAtom(connection, "_KDE_NET_WM_DESKTOP_FILE")),
+          utf8String(InternAtom(connection, "UTF8_STRING")) {
         qApp->installEventFilter(this);
     }
 
@@ -42,15 +44,6 @@ protected:
     }
 
 private:
-    xcb_atom_t Atom(const char* atomName) const {
-        const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(
-            &connection, 0, static_cast<std::uint16_t>(qstrlen(atomName)), atomName);
-        xcb_intern_atom_reply_t* const reply = xcb_intern_atom_reply(&connection, cookie, nullptr);
-        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return atom;
-    }
-
     xcb_connection_t& connection;
     const QByteArray name;
     const xcb_atom_t property;
@@ -61,9 +54,7 @@ private:
 
 void NameDesktopEntry(const QString& name) {
     QGuiApplication::setDesktopFileName(name);
-    if (const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        if (xcb_connection_t* const connection = x11->connection()) {
-            new X11DesktopEntry(*connection, name); // lives as long as the application
-        }
+    if (xcb_connection_t* const connection = X11Connection()) {
+        new X11DesktopEntry(*connection, name); // lives as long as the application
     }
 }

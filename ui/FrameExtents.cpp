@@ -1,13 +1,13 @@
 #include "FrameExtents.h"
 
-#include <QGuiApplication>
+#include "X11Connection.h"
+
 #include <QWidget>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <thread>
 #include <xcb/xcb.h>
@@ -27,19 +27,6 @@ ReplyPointer<Reply> Owned(Reply* reply) {
     return ReplyPointer<Reply>(reply, &std::free);
 }
 
-xcb_connection_t* X11Connection() {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    const auto reply = Owned(xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 xcb_window_t RootOf(xcb_connection_t* connection, const xcb_window_t window) {
     const auto reply =
         Owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
@@ -49,7 +36,7 @@ xcb_window_t RootOf(xcb_connection_t* connection, const xcb_window_t window) {
 // Whether the running manager lists the atom in _NET_SUPPORTED.
 bool ManagerSupports(xcb_connection_t* connection, const xcb_window_t root,
                      const xcb_atom_t wanted) {
-    const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
+    const xcb_atom_t supported = InternAtom(*connection, "_NET_SUPPORTED");
     const auto reply = Owned(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 1024),
         nullptr));
@@ -90,8 +77,8 @@ std::optional<QMargins> EstimatedFrame(QWidget& window) {
     }
     const auto id = static_cast<xcb_window_t>(window.winId()); // created, not yet mapped
     const xcb_window_t root = RootOf(connection, id);
-    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t request = InternAtom(*connection, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = InternAtom(*connection, "_NET_FRAME_EXTENTS");
     if (root == XCB_WINDOW_NONE || !ManagerSupports(connection, root, request)) {
         return std::nullopt;
     }
@@ -124,8 +111,9 @@ bool IsFrameExtentsChange(const void* xcbEvent, const QWidget& window) {
         return false;
     }
     xcb_connection_t* const connection = X11Connection();
-    static const xcb_atom_t extents =
-        connection != nullptr ? Atom(connection, "_NET_FRAME_EXTENTS") : xcb_atom_t{XCB_ATOM_NONE};
+    static const xcb_atom_t extents = connection != nullptr
+                                          ? InternAtom(*connection, "_NET_FRAME_EXTENTS")
+                                          : xcb_atom_t{XCB_ATOM_NONE};
     const auto* property = static_cast<const xcb_property_notify_event_t*>(xcbEvent);
     return property->atom == extents && property->window == window.internalWinId();
 }

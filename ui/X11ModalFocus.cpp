@@ -1,22 +1,14 @@
 #include "X11ModalFocus.h"
 
+#include "X11Connection.h"
+
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
 #include <cstdlib>
 #include <memory>
 #include <xcb/xcb.h>
-
-namespace {
-
-xcb_connection_t* X11Connection() {
-    const auto* const x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
-} // namespace
 
 X11ModalFocus::X11ModalFocus(const QWidget& box, const QWidget& blocked)
     : box(box), blocked(blocked) {

@@ -1,18 +1,11 @@
 #include "X11Resolution.h"
 
-#include <QGuiApplication>
+#include "X11Connection.h"
 
 #include <algorithm>
 
-#if QT_CONFIG(xcb)
-#include <xcb/xcb.h>
-#endif
-
 double X11ServerDpi() {
-#if QT_CONFIG(xcb)
-    // (offscreen too answers as X11, without a connection)
-    const auto* const x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* const connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* const connection = X11Connection();
     if (connection == nullptr) {
         return 0;
     }
@@ -32,7 +25,4 @@ double X11ServerDpi() {
         }
     }
     return dpi;
-#else
-    return 0;
-#endif
 }
