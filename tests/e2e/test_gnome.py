@@ -22,7 +22,7 @@ from common import find, find_all, screenshot_path
 from gnome import WAYLAND_CLIENT, X11_CLIENT, GnomeDesktop
 from title_ink import (TITLE, box_title_width, picture, program_window,
                        reference_title_width, x11_bar_area)
-from user_font import font_points, user_font
+from user_font import USER_FONT_FAMILY, font_points, user_font
 
 CMAKE = None
 BUILD_DIR = None
@@ -250,7 +250,7 @@ class OnGnome(ProgramOnGnome):
         shot = lambda what: screenshot_path(f"e2e-gnome-{font}-title-{what}.png")
         # the shell draws its titles in the user's font, bold, which it takes
         # from the settings daemon, absent here; so it is named outright
-        family, size = (("DejaVu Sans", font_points(self.font_pixels)) if self.font_pixels else
+        family, size = ((USER_FONT_FAMILY, font_points(self.font_pixels)) if self.font_pixels else
                         desktop.eval(f"{INTERFACE}.get_string('font-name')").rsplit(" ", 1))
         desktop.eval(f"{WM_PREFERENCES}.set_boolean('titlebar-uses-system-font', false); "
                      f"{WM_PREFERENCES}.set_string('titlebar-font', '{family} Bold {size}'); 1")

@@ -17,7 +17,7 @@ from PIL import Image, ImageChops, ImageDraw, ImageFont
 import common
 from bracketcases import wiring_cases
 from common import find, find_all, screenshot_path
-from user_font import user_font
+from user_font import USER_FONT_FAMILY, user_font
 from wayland import WaylandDesktop
 
 PROGRAM = None
@@ -256,9 +256,10 @@ class InWestonsPictures(ProgramOnWayland):
             with self.subTest(name):
                 self.start_program(name, QT_QPA_PLATFORM=platform,
                                    **user_font(font_pixels, os.path.join(desktop.home, name)))
-                self.check_whole_title(name)
+                # the program's font: the user's where one is set, else fontconfig's sans-serif
+                self.check_whole_title(name, USER_FONT_FAMILY if font_pixels else "sans-serif")
 
-    def check_whole_title(self, name):
+    def check_whole_title(self, name, family):
         self.type_line(BOX_CASE.text)
         pictures = {}
 
@@ -298,7 +299,7 @@ class InWestonsPictures(ProgramOnWayland):
         # title and the buttons, parted by blanks a space wide; the title has no space
         top, bottom = ink_rows(ink)
         bar = ink.crop((0, top, ink.width, bottom))
-        font = ImageFont.truetype(title_face(), QT_TITLE_PIXELS)
+        font = ImageFont.truetype(face_file(family), QT_TITLE_PIXELS)
         icon, title, *buttons = ink_runs(bar, font.getlength(" "))
         self.assertTrue(buttons, f"nothing right of the title over {title} of {box.width} px")
         # the whole title, in the ink the bar draws it in: a cut one is narrower
@@ -316,9 +317,9 @@ QT_TITLE_PIXELS = 14
 INK = 16
 
 
-def title_face():
-    """The application's font: fontconfig's sans-serif face."""
-    return subprocess.run(["fc-match", "-f", "%{file}", "sans-serif"], capture_output=True,
+def face_file(family):
+    """The file of the face fontconfig gives for the family."""
+    return subprocess.run(["fc-match", "-f", "%{file}", family], capture_output=True,
                           text=True, check=True).stdout
 
 

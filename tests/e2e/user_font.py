@@ -4,6 +4,9 @@ session through Qt's KDE theme, which takes it from KDE's."""
 
 import os
 
+# the face a user's font is set in, wherever these settings give one
+USER_FONT_FAMILY = "DejaVu Sans"
+
 
 def font_points(pixels):
     """A font's size in points from its pixels at 96 DPI, 72 points to the inch."""
@@ -18,9 +21,9 @@ def user_font(pixels, folder):
         return {}
     points = font_points(pixels)
     for path, text in [
-            (("gtk-3.0", "settings.ini"), f"[Settings]\ngtk-font-name=DejaVu Sans {points}\n"),
+            (("gtk-3.0", "settings.ini"), f"[Settings]\ngtk-font-name={USER_FONT_FAMILY} {points}\n"),
             (("glib-2.0", "settings", "keyfile"),
-             f"[org/gnome/desktop/interface]\nfont-name='DejaVu Sans {points}'\n")]:
+             f"[org/gnome/desktop/interface]\nfont-name='{USER_FONT_FAMILY} {points}'\n")]:
         os.makedirs(os.path.join(folder, *path[:-1]), exist_ok=True)
         with open(os.path.join(folder, *path), "w") as file:
             file.write(text)
@@ -38,7 +41,7 @@ def kde_user_font(pixels, config_home):
     os.makedirs(config_home, exist_ok=True)
     with open(os.path.join(config_home, "kdeglobals"), "w") as file:
         # as KDE's font settings write a QFont
-        file.write(f"[General]\nfont=DejaVu Sans,{points},-1,5,50,0,0,0,0,0\n")
+        file.write(f"[General]\nfont={USER_FONT_FAMILY},{points},-1,5,50,0,0,0,0,0\n")
     # what a Plasma session sets, and Qt chooses its KDE theme by
     return {"XDG_CONFIG_HOME": config_home, "XDG_CURRENT_DESKTOP": "KDE",
             "KDE_SESSION_VERSION": "5", "KDE_FULL_SESSION": "true"}
