@@ -3,6 +3,7 @@
 #include "X11Connection.h"
 
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -103,6 +104,11 @@ std::optional<QMargins> EstimatedFrame(QWidget& window) {
         std::this_thread::sleep_for(PollInterval);
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
+}
+
+QMargins CurrentFrame(const QWidget& window) {
+    const QWindow* const handle = window.windowHandle();
+    return handle != nullptr ? handle->frameMargins() : QMargins();
 }
 
 bool IsFrameExtentsChange(const void* xcbEvent, const QWidget& window) {

@@ -15,6 +15,11 @@ class QWidget;
 // estimate or gives none in time.
 std::optional<QMargins> EstimatedFrame(QWidget& window);
 
+// The frame the window has now, as Qt last learnt it; none before a manager
+// (or Qt's own title bar) has drawn one. QWidget's own copy of it is renewed
+// only on a move.
+QMargins CurrentFrame(const QWidget& window);
+
 // Whether the xcb event (a native event of type "xcb_generic_event_t") is the
 // manager setting or changing the window's frame extents.
 bool IsFrameExtentsChange(const void* xcbEvent, const QWidget& window);

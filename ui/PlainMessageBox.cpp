@@ -16,7 +16,6 @@
 #include <QShowEvent>
 #include <QSpacerItem>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +60,7 @@ protected:
         if (CompositorPlacesWindows()) {
             return; // it centres or attaches the box over its window itself
         }
-        const QMargins frameMargins = EstimatedFrame(*this).value_or(FrameOf(mainWindow));
+        const QMargins frameMargins = EstimatedFrame(*this).value_or(CurrentFrame(mainWindow));
         const QSize boxFrameSize = size().grownBy(frameMargins);
         const QRect screen = ScreenOf(mainWindow).availableGeometry();
         // rounded to the nearest pixel; QRect::center() leans up and left
@@ -132,11 +131,7 @@ private:
     // The frame of the title bar Qt draws itself around the main window (and
     // so around the box), or none where the compositor draws title bars.
     QMargins QtTitleBarFrame() const {
-        const QWindow* const window = mainWindow.windowHandle();
-        if (!CompositorPlacesWindows() || window == nullptr) {
-            return {};
-        }
-        return window->frameMargins();
+        return CompositorPlacesWindows() ? CurrentFrame(mainWindow) : QMargins();
     }
 
     // The outer width of Qt's own title bar that shows the whole title: the
@@ -157,12 +152,6 @@ private:
         return static_cast<int>(std::ceil(
                    std::max(centred + 2 * leftOfTitle, 2 * drawn - centred + 2 * rightOfTitle))) +
                1;
-    }
-
-    // The window's own frame: the widget's copy of it is renewed only on a move.
-    static QMargins FrameOf(const QWidget& window) {
-        const QWindow* const handle = window.windowHandle();
-        return handle != nullptr ? handle->frameMargins() : QMargins();
     }
 
     // The screen the window's centre is on; where it is on none, its own.

@@ -12,7 +12,6 @@
 #include <QPoint>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
 
 #include <optional>
 
@@ -35,6 +34,17 @@ void ApplyPixelFont(QWidget& widget) {
 // a label must not cut its text.
 void FitLabelToText(QLabel& label) {
     label.resize(label.size().expandedTo(label.sizeHint()));
+}
+
+// The client area inside the frame, so that both together have the outer
+// size; where the window has a place of its own, the frame is put there.
+void GiveOuterSize(QWidget& window, const QSize outerSize, const std::optional<QPoint> place,
+                   const QMargins frame) {
+    if (place) {
+        window.setGeometry(QRect(*place, outerSize).marginsRemoved(frame));
+    } else {
+        window.resize(outerSize.shrunkBy(frame));
+    }
 }
 
 // The frame's size is known only once the window manager has drawn it (where
@@ -74,20 +84,14 @@ protected:
 
 private:
     void Keep() {
-        // the window's own frame: the widget's copy of it is renewed only on a move
-        const QWindow* const handle = window.windowHandle();
-        const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
+        const QMargins frame = CurrentFrame(window);
         if (kept || frame.isNull()) {
             return;
         }
         kept = true;
         window.removeEventFilter(this);
         if (window.size().grownBy(frame) != outerSize) {
-            if (place) {
-                window.setGeometry(QRect(*place, outerSize).marginsRemoved(frame));
-            } else {
-                window.resize(outerSize.shrunkBy(frame));
-            }
+            GiveOuterSize(window, outerSize, place, frame);
         }
         deleteLater();
     }
@@ -137,11 +141,7 @@ void FinishStoredLayout(QWidget& window) {
     // Where the manager tells the frame before the window is shown, the window
     // opens with its outer size, where it belongs, and need not move in view.
     if (const std::optional<QMargins> frame = EstimatedFrame(window)) {
-        if (place) {
-            window.setGeometry(QRect(*place, outerSize).marginsRemoved(*frame));
-        } else {
-            window.resize(outerSize.shrunkBy(*frame));
-        }
+        GiveOuterSize(window, outerSize, place, *frame);
     }
     new OuterSizeKeeper(window, outerSize, place);
 }
