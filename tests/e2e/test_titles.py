@@ -73,18 +73,30 @@ class WholeTitle(unittest.TestCase):
         process = desktop.start(PROGRAM,
                                 **user_font(font_pixels, os.path.join(desktop.home, "user")))
         window = desktop.wait_for(lambda: desktop.window_named("Стек"), "the window «Стек»")
-        left, top, _, _ = desktop.wait_for(lambda: desktop.client_geometry(window), "the window")
         desktop.xdotool("windowactivate", "--sync", window)
         # Qt scales its windows from 96 DPI to Xft.dpi
         scale = (xft_dpi or 96) / 96
-        for control in ("Editread", "ButtonOK"):
-            x, y = (round((CONTROLS[control].left + CONTROLS[control].width // 2) * scale),
-                    round((CONTROLS[control].top + CONTROLS[control].height // 2) * scale))
-            desktop.xdotool("mousemove", "--sync", str(left + x), str(top + y), "click", "1")
-            if control == "Editread":
-                desktop.xdotool("type", BOX_CASE.text)
-                before = picture(desktop, shot("box"))
-        box = desktop.wait_for(lambda: program_window(desktop, process), "the box")
+        # The window's place is read anew for each try: a manager may still
+        # move it while it gets its outer size, and clicks at its old place
+        # miss; this test is about the box's title, not about those clicks.
+        for attempt in range(3):
+            left, top, _, _ = desktop.wait_for(lambda: desktop.client_geometry(window),
+                                               "the window")
+            for control in ("Editread", "ButtonOK"):
+                x, y = (round((CONTROLS[control].left + CONTROLS[control].width // 2) * scale),
+                        round((CONTROLS[control].top + CONTROLS[control].height // 2) * scale))
+                desktop.xdotool("mousemove", "--sync", str(left + x), str(top + y), "click", "1")
+                if control == "Editread":
+                    desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+                    desktop.xdotool("type", BOX_CASE.text)
+                    before = picture(desktop, shot("box"))
+            try:
+                box = desktop.wait_for(lambda: program_window(desktop, process), "the box",
+                                       seconds=10)
+                break
+            except AssertionError:
+                if attempt == 2:
+                    raise
         # the manager draws the title of the active window
         desktop.wait_for(lambda: desktop.run("xdotool", "getactivewindow").strip() == box,
                          "the box active")
