@@ -67,9 +67,13 @@ ctest_prefix=(xvfb-run --auto-servernum --server-args="-screen 0 2560x1600x24")
 suite "the Windows build, under Wine" build/win32 -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake
 ctest_prefix=()
-suite "unit, window and end-to-end tests" build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# every test that starts a desktop, a browser or the run scripts, asked for:
+# a program missing fails the configure rather than leaving its test out
+suite "unit, window and end-to-end tests" build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBRACKETPAIRS_E2E=ON
 configure_prefix=(emcmake)
-suite "the page: the core under Node, the page in Chromium, Firefox and WebKit" build/web -DCMAKE_BUILD_TYPE=MinSizeRel
+suite "the page: the core under Node, the page in Chromium, Firefox and WebKit" build/web -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DBRACKETPAIRS_E2E=ON
 configure_prefix=()
 
 echo "== the Debian package"
