@@ -18,7 +18,7 @@ import tempfile
 
 IGNORED = shutil.ignore_patterns(".git", "build*", "out", "*.png", "*.bmp", "__pycache__")
 # tests that start a desktop, a browser or a display, as the configure names them
-LEFT_OUT = ["e2e_program", "e2e_wayland_weston", "e2e_wayland_mutter", "e2e_gnome",
+LEFT_OUT = ["e2e_openbox", "e2e_wayland_weston", "e2e_wayland_mutter", "e2e_gnome",
             "e2e_kwin_wayland", "e2e_title_openbox", "e2e_title_kwin_x11",
             "e2e_title_metacity", "e2e_kwin_x11_", "e2e_metacity_", "run_scripts"]
 NEEDS_PROGRAMS = {"desktop", "browser", "scripts", "wine"}
