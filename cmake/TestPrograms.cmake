@@ -1,11 +1,11 @@
-# The tests that start a desktop, a browser or the run scripts need programs
-# that neither the build nor the unit tests do. BRACKETPAIRS_E2E says which of
+# The tests that start a desktop, a browser, Wine or the run scripts need
+# programs that neither the build nor the unit tests do. BRACKETPAIRS_E2E says which of
 # them to add: ON adds them all, and the configure fails when a program one of
 # them starts is missing; AUTO (the default) adds those whose programs are all
 # on PATH, where the tests start them, and says which it leaves out; OFF adds
 # none of them.
 set(BRACKETPAIRS_E2E AUTO CACHE STRING
-    "Add the tests that start desktops, browsers and the run scripts: ON, AUTO or OFF")
+    "Add the tests that start desktops, browsers, Wine and the run scripts: ON, AUTO or OFF")
 set_property(CACHE BRACKETPAIRS_E2E PROPERTY STRINGS ON AUTO OFF)
 if(NOT BRACKETPAIRS_E2E MATCHES "^(ON|AUTO|OFF)$")
     message(FATAL_ERROR "BRACKETPAIRS_E2E is ${BRACKETPAIRS_E2E}: ON, AUTO or OFF")

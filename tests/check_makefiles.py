@@ -43,6 +43,15 @@ def build_tools(folder):
     return folder
 
 
+def hidden_program_folders():
+    """The machine's folders of programs, for CMake to ignore: a find_program
+    looks there after PATH, and would find a desktop's program that the
+    tests, which start it by name, would not."""
+    folders = {"/usr/bin", "/bin", "/usr/sbin", "/sbin", "/usr/local/bin", "/usr/local/sbin"}
+    folders.update(folder for folder in os.environ.get("PATH", "").split(os.pathsep) if folder)
+    return ";".join(sorted(folders))
+
+
 def run(command, environment, cwd):
     done = subprocess.run(command, cwd=cwd, env=environment, stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, text=True)
@@ -63,9 +72,11 @@ def main():
         shutil.copytree(source, tree, ignore=IGNORED)
         environment = {**os.environ, "PATH": str(build_tools(pathlib.Path(scratch) / "bin"))}
         environment.pop("CMAKE_GENERATOR", None)
+        # Debian's Python, which the tests name by its path, named here
+        configure = ["-G", "Unix Makefiles", f"-DCMAKE_IGNORE_PATH={hidden_program_folders()}",
+                     f"-DDEBIAN_PYTHON={shutil.which('python3', path='/usr/bin')}"]
         build = tree / "build"
-        output = must([cmake, "-S", str(tree), "-B", str(build), "-G", "Unix Makefiles"],
-                      environment, tree)
+        output = must([cmake, "-S", str(tree), "-B", str(build), *configure], environment, tree)
         report = output[output.find("Tests left out"):]
         if "Tests left out" not in output:
             sys.exit(f"the configure did not say which tests it left out:\n{output}")
@@ -82,8 +93,8 @@ def main():
         if not re.search(r"100% tests passed, 0 tests failed out of [1-9]", output):
             failures.append(f"ctest -L unit ran no test:\n{output}")
 
-        status, output = run([cmake, "-S", str(tree), "-B", str(tree / "build-e2e"),
-                              "-G", "Unix Makefiles", "-DBRACKETPAIRS_E2E=ON"], environment, tree)
+        status, output = run([cmake, "-S", str(tree), "-B", str(tree / "build-e2e"), *configure,
+                              "-DBRACKETPAIRS_E2E=ON"], environment, tree)
         if status == 0:
             failures.append("with BRACKETPAIRS_E2E=ON and no desktop the configure passed")
         elif "Could not find" not in output:
