@@ -58,17 +58,18 @@ suite() {
 
 configure_prefix=()
 ctest_prefix=()
+# Each suite asks for every test that starts a desktop, a browser, Wine or the
+# run scripts (BRACKETPAIRS_E2E=ON): a program missing fails the configure
+# rather than leaving its tests out.
 suite "sanitizers and fuzzing" build/sanitize \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-    -DBRACKETPAIRS_SANITIZE=ON -DBRACKETPAIRS_FUZZ=ON
+    -DBRACKETPAIRS_SANITIZE=ON -DBRACKETPAIRS_FUZZ=ON -DBRACKETPAIRS_E2E=ON
 # the Windows build's tests run through Wine, on a virtual display of their own,
 # large enough for the window at twice the stored size (192 DPI)
 ctest_prefix=(xvfb-run --auto-servernum --server-args="-screen 0 2560x1600x24")
 suite "the Windows build, under Wine" build/win32 -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake -DBRACKETPAIRS_E2E=ON
 ctest_prefix=()
-# every test that starts a desktop, a browser or the run scripts asked for:
-# a program missing fails the configure rather than leaving its test out
 suite "unit, window and end-to-end tests" build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBRACKETPAIRS_E2E=ON
 configure_prefix=(emcmake)
