@@ -10,6 +10,7 @@ function(bracketpairs_make_icon output)
     set(stored ${PROJECT_SOURCE_DIR}/icons/MAINICON.xpm)
     set(converter ${PROJECT_SOURCE_DIR}/icons/convert_icon.py)
     get_filename_component(name ${output} NAME)
+    get_filename_component(folder ${output} DIRECTORY)
     if(output MATCHES "\\.ico$")
         set(arguments ico ${picture} ${stored} ${output})
         set(inputs ${picture} ${stored})
@@ -20,7 +21,9 @@ function(bracketpairs_make_icon output)
         message(FATAL_ERROR "bracketpairs_make_icon: ${name} is neither an ICO nor a PNG "
             "with its SIZE")
     endif()
+    # Ninja makes an output's folder itself, Make does not: the rule makes it
     add_custom_command(OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
         COMMAND Python3::Interpreter ${converter} ${RSVG_CONVERT} ${arguments}
         DEPENDS ${inputs} ${converter}
         COMMENT "Making the icon ${name}"

@@ -18,10 +18,10 @@ public:
     void Finish();
 
 protected:
-    explicit GatheringOutput(std::u16string_view lineBreak) : lineBreak(lineBreak) {}
+    explicit GatheringOutput(std::u16string_view joinedBy) : lineBreak(joinedBy) {}
     ~GatheringOutput() = default;
 
-    virtual void PutLines(const std::u16string& lines) = 0;
+    virtual void PutLines(const std::u16string& gathered) = 0;
     // Returns when the user has closed the message.
     virtual void PutMessage(const std::u16string& message) = 0;
 

@@ -20,10 +20,10 @@ namespace {
 // X window, before it is mapped.
 class X11DesktopEntry final : public QObject {
 public:
-    X11DesktopEntry(xcb_connection_t& connection, const QString& name)
-        : QObject(qApp), connection(connection), name(name.toUtf8()),
-          property(InternAtom(connection, "_KDE_NET_WM_DESKTOP_FILE")),
-          utf8String(InternAtom(connection, "UTF8_STRING")) {
+    X11DesktopEntry(xcb_connection_t& x11, const QString& entryName)
+        : QObject(qApp), connection(x11), name(entryName.toUtf8()),
+          property(InternAtom(x11, "_KDE_NET_WM_DESKTOP_FILE")),
+          utf8String(InternAtom(x11, "UTF8_STRING")) {
         qApp->installEventFilter(this);
     }
 

@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <QWindow>
 
-ModalReturn::ModalReturn(QWidget& box, const QWidget& blocked)
-    : box(box), blocked(blocked), x11Focus(box, blocked) {
+ModalReturn::ModalReturn(QWidget& modalBox, const QWidget& blockedWindow)
+    : box(modalBox), blocked(blockedWindow), x11Focus(modalBox, blockedWindow) {
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &ModalReturn::FocusMoved);
 }
 

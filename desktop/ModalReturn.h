@@ -16,7 +16,7 @@ class QWindow;
 // click gives the blocked window goes on to the box.
 class ModalReturn final : public QObject {
 public:
-    ModalReturn(QWidget& box, const QWidget& blocked);
+    ModalReturn(QWidget& modalBox, const QWidget& blockedWindow);
 
 private:
     void FocusMoved(const QWindow* focused) const;

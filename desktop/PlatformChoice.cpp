@@ -62,6 +62,7 @@ void ApplyPlatformChoice(const int argc, const char* const* const argv) {
         ChoosePlatform({qpaPlatform, currentDesktop, sessionType, waylandDisplay, x11Display},
                        {argv, static_cast<std::size_t>(argc)});
     if (!platform.empty()) {
-        qputenv("QT_QPA_PLATFORM", QByteArray(platform.data(), platform.size()));
+        qputenv("QT_QPA_PLATFORM",
+                QByteArray(platform.data(), static_cast<qsizetype>(platform.size())));
     }
 }

@@ -10,8 +10,8 @@
 #include <memory>
 #include <xcb/xcb.h>
 
-X11ModalFocus::X11ModalFocus(const QWidget& box, const QWidget& blocked)
-    : box(box), blocked(blocked) {
+X11ModalFocus::X11ModalFocus(const QWidget& modalBox, const QWidget& blockedWindow)
+    : box(modalBox), blocked(blockedWindow) {
     if (X11Connection() != nullptr) {
         QCoreApplication::instance()->installNativeEventFilter(this);
         installed = true;
@@ -59,7 +59,8 @@ bool X11ModalFocus::nativeEventFilter(const QByteArray& eventType, void* message
     const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
         xcb_request_check(connection,
                           xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT,
-                                                      boxWindow->winId(), lastServerTime)),
+                                                      static_cast<xcb_window_t>(boxWindow->winId()),
+                                                      lastServerTime)),
         &std::free);
     return false; // Qt still hands its focus on to the box its own way
 }

@@ -58,18 +58,23 @@ suite() {
 
 configure_prefix=()
 ctest_prefix=()
+# Each suite asks for every test that starts a desktop, a browser, Wine or the
+# run scripts (BRACKETPAIRS_E2E=ON): a program missing fails the configure
+# rather than leaving its tests out.
 suite "sanitizers and fuzzing" build/sanitize \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-    -DBRACKETPAIRS_SANITIZE=ON -DBRACKETPAIRS_FUZZ=ON
+    -DBRACKETPAIRS_SANITIZE=ON -DBRACKETPAIRS_FUZZ=ON -DBRACKETPAIRS_E2E=ON
 # the Windows build's tests run through Wine, on a virtual display of their own,
 # large enough for the window at twice the stored size (192 DPI)
 ctest_prefix=(xvfb-run --auto-servernum --server-args="-screen 0 2560x1600x24")
 suite "the Windows build, under Wine" build/win32 -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake
+    -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake -DBRACKETPAIRS_E2E=ON
 ctest_prefix=()
-suite "unit, window and end-to-end tests" build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo
+suite "unit, window and end-to-end tests" build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBRACKETPAIRS_E2E=ON
 configure_prefix=(emcmake)
-suite "the page: the core under Node, the page in Chromium, Firefox and WebKit" build/web -DCMAKE_BUILD_TYPE=MinSizeRel
+suite "the page: the core under Node, the page in Chromium, Firefox and WebKit" build/web -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DBRACKETPAIRS_E2E=ON
 configure_prefix=()
 
 echo "== the Debian package"

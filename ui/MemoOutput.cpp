@@ -13,7 +13,7 @@ QString ToQString(const std::u16string& text) {
 
 } // namespace
 
-MemoOutput::MemoOutput(QPlainTextEdit& memo) : GatheringOutput(u"\n"), memo(memo) {
+MemoOutput::MemoOutput(QPlainTextEdit& shownIn) : GatheringOutput(u"\n"), memo(shownIn) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
@@ -21,8 +21,8 @@ MemoOutput::~MemoOutput() {
     EndBusy();
 }
 
-void MemoOutput::PutLines(const std::u16string& lines) {
-    memo.setPlainText(ToQString(lines));
+void MemoOutput::PutLines(const std::u16string& gathered) {
+    memo.setPlainText(ToQString(gathered));
 }
 
 void MemoOutput::PutMessage(const std::u16string& message) {

@@ -8,13 +8,13 @@ class QPlainTextEdit;
 // shows the program busy while the check runs.
 class MemoOutput final : public GatheringOutput {
 public:
-    explicit MemoOutput(QPlainTextEdit& memo);
+    explicit MemoOutput(QPlainTextEdit& shownIn);
     ~MemoOutput();
     MemoOutput(const MemoOutput&) = delete;
     MemoOutput& operator=(const MemoOutput&) = delete;
 
 private:
-    void PutLines(const std::u16string& lines) override;
+    void PutLines(const std::u16string& gathered) override;
     void PutMessage(const std::u16string& message) override;
     void EndBusy();
 

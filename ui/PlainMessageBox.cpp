@@ -25,10 +25,10 @@ namespace {
 // there is no manager), which is the box's own on most managers.
 class CentredMessageBox final : public QMessageBox {
 public:
-    CentredMessageBox(const QString& text, QWidget& mainWindow)
+    CentredMessageBox(const QString& text, QWidget& overWindow)
         : QMessageBox(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
-                      QMessageBox::Ok, &mainWindow),
-          mainWindow(mainWindow) {
+                      QMessageBox::Ok, &overWindow),
+          mainWindow(overWindow) {
         // The box sizes itself to its layout, and allows its title only a little
         // room beside the manager's buttons: a strut across its layout keeps it
         // wide enough for the whole title.

@@ -58,8 +58,9 @@ void GiveOuterSize(QWidget& window, const QSize outerSize, const std::optional<Q
 // resize, and the frame's extents arriving are the one sign of the frame.
 class OuterSizeKeeper final : public QObject, public QAbstractNativeEventFilter {
 public:
-    OuterSizeKeeper(QWidget& window, const QSize outerSize, const std::optional<QPoint> place)
-        : QObject(&window), window(window), outerSize(outerSize), place(place) {
+    OuterSizeKeeper(QWidget& keptWindow, const QSize storedOuterSize,
+                    const std::optional<QPoint> storedPlace)
+        : QObject(&keptWindow), window(keptWindow), outerSize(storedOuterSize), place(storedPlace) {
         window.installEventFilter(this);
         QCoreApplication::instance()->installNativeEventFilter(this);
     }

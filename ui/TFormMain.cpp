@@ -1,9 +1,14 @@
+// uic names setupUi's parameter after the form, FormMain: included before the
+// global of that name is declared, it shadows nothing
+// clang-format off
+#include "ui_FormMain.h"
+// clang-format on
+
 #include "TFormMain.h"
 
 #include "BracketCheck.h"
 #include "MemoOutput.h"
 #include "StoredLayout.h"
-#include "ui_FormMain.h"
 
 #include <string_view>
 

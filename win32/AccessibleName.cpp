@@ -20,8 +20,8 @@ namespace {
 // itself; its children and every other property are the system's.
 class NamedAccessible final : public IAccessible {
 public:
-    NamedAccessible(IAccessible* system, std::wstring name)
-        : system(system), name(std::move(name)) {}
+    NamedAccessible(IAccessible* systemAccessible, std::wstring ownName)
+        : system(systemAccessible), name(std::move(ownName)) {}
     NamedAccessible(const NamedAccessible&) = delete;
     NamedAccessible& operator=(const NamedAccessible&) = delete;
 

@@ -2,8 +2,8 @@
 
 #include "WindowText.h"
 
-void MemoOutput::PutLines(const std::u16string& lines) {
-    SetText(memo, lines);
+void MemoOutput::PutLines(const std::u16string& gathered) {
+    SetText(memo, gathered);
 }
 
 void MemoOutput::PutMessage(const std::u16string& message) {

@@ -8,10 +8,11 @@
 // messages in boxes owned by the window.
 class MemoOutput final : public GatheringOutput {
 public:
-    MemoOutput(HWND memo, HWND owner) : GatheringOutput(u"\r\n"), memo(memo), owner(owner) {}
+    MemoOutput(HWND memoControl, HWND boxOwner)
+        : GatheringOutput(u"\r\n"), memo(memoControl), owner(boxOwner) {}
 
 private:
-    void PutLines(const std::u16string& lines) override;
+    void PutLines(const std::u16string& gathered) override;
     void PutMessage(const std::u16string& message) override;
 
     HWND memo;

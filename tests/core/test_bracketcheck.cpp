@@ -46,8 +46,8 @@ TEST_P(BracketCheckCases, ClearsThenReportsPairsThenAtMostOneMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, BracketCheckCases, testing::ValuesIn(AllBracketCases()),
-                         [](const testing::TestParamInfo<BracketCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<BracketCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 TEST(BracketCheck, EmptyTextLeavesTheStackAsItWas) {
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                   4,
                   {u"clear", u"line 1 - 2", u"message " + std::u16string(MessageStackEmpty)}},
         LimitCase{"ZeroExaminesNothing", u")", 0, {u"clear", TooLong}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 #ifdef HAVE_SPARSE_TEXT
 // A text one character longer than a position can count, at the real limit:

@@ -15,7 +15,9 @@ public:
     std::vector<std::u16string> putOut;
 
 private:
-    void PutLines(const std::u16string& lines) override { putOut.push_back(u"lines " + lines); }
+    void PutLines(const std::u16string& gathered) override {
+        putOut.push_back(u"lines " + gathered);
+    }
     void PutMessage(const std::u16string& message) override {
         putOut.push_back(u"message " + message);
     }

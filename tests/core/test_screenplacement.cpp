@@ -55,6 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
                       {2000, 500, 1400, 1100},
                       {1920, 40, 1280, 984},
                       {1920, 40, 1400, 1100}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -92,8 +92,8 @@ TEST_P(PlatformChoiceCases, PicksXcbOnlyOnGnomeWaylandWhereTheUserChoseNothing) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, PlatformChoiceCases, testing::ValuesIn(platformCases),
-                         [](const testing::TestParamInfo<PlatformCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<PlatformCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 TEST(PlatformChoice, TheProgramsOwnNameIsNoOption) {

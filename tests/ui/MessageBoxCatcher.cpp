@@ -4,8 +4,7 @@
 #include <QApplication>
 #include <QTest>
 
-MessageBoxCatcher::MessageBoxCatcher(std::function<void()> whileOpen)
-    : whileOpen(std::move(whileOpen)) {
+MessageBoxCatcher::MessageBoxCatcher(std::function<void()> onOpen) : whileOpen(std::move(onOpen)) {
     connect(&timer, &QTimer::timeout, this, &MessageBoxCatcher::Poll);
     timer.start(10);
     ++alive;

@@ -23,8 +23,8 @@ public:
         bool busyCursor = false;
     };
 
-    // whileOpen runs once for each box, before it is closed.
-    explicit MessageBoxCatcher(std::function<void()> whileOpen = {});
+    // onOpen runs once for each box, before it is closed.
+    explicit MessageBoxCatcher(std::function<void()> onOpen = {});
     ~MessageBoxCatcher();
     MessageBoxCatcher(const MessageBoxCatcher&) = delete;
     MessageBoxCatcher& operator=(const MessageBoxCatcher&) = delete;

@@ -51,7 +51,7 @@ QRect Geometry(const StoredObject& stored) {
 
 // Drops a connection whose slot captures locals when they go.
 struct ScopedConnection {
-    explicit ScopedConnection(QMetaObject::Connection connection) : connection(connection) {}
+    explicit ScopedConnection(QMetaObject::Connection made) : connection(made) {}
     ~ScopedConnection() { QObject::disconnect(connection); }
     ScopedConnection(const ScopedConnection&) = delete;
     ScopedConnection& operator=(const ScopedConnection&) = delete;

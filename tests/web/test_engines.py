@@ -2,7 +2,7 @@
 engines' one interface, and each run only here: the table's lines typed with
 keys, Tab and Enter, the box, the layout at the form's width, the memo under
 the wheel, the narrow layout, the light and the dark scheme as drawn, and the
-policy. web_page runs them in Chromium with the rest."""
+policy. web_page_chromium runs them in Chromium with the rest."""
 
 import io
 

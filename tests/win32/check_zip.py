@@ -1,15 +1,15 @@
 """Makes the portable zip with cpack and checks what it holds.
 
-Usage: check_zip.py CPACK BUILD_DIR VERSION"""
+Usage: check_zip.py CPACK BUILD_DIR VERSION BUILD_TYPE"""
 
 import subprocess
 import sys
 import tempfile
 import zipfile
 
-# the executable with everything it embeds stays within this: its icon at
-# every size takes about 34 KiB, and without the program's own library-fault
-# definitions it grows by some 80 KiB more
+# the executable with everything it embeds stays within this, built for size
+# as it is released: its icon at every size takes about 34 KiB, and without
+# the program's own library-fault definitions it grows by some 80 KiB more
 LARGEST_PROGRAM = 160 * 1024
 BOM = b"\xef\xbb\xbf"
 
@@ -21,7 +21,7 @@ def windows_lines(name, data):
 
 
 def main():
-    cpack, build, version = sys.argv[1:4]
+    cpack, build, version, build_type = sys.argv[1:5]
     with tempfile.TemporaryDirectory() as output:
         subprocess.run([cpack, "-G", "ZIP", "-B", output], cwd=build, check=True,
                        stdout=subprocess.DEVNULL)
@@ -42,7 +42,7 @@ def main():
                 if part not in readme:
                     sys.exit(f"README.txt does not say «{part}»")
             size = archive.getinfo("bracketpairs.exe").file_size
-            if size > LARGEST_PROGRAM:
+            if build_type == "MinSizeRel" and size > LARGEST_PROGRAM:
                 sys.exit(f"bracketpairs.exe is {size} bytes, over {LARGEST_PROGRAM}")
     print(f"ok: {name.rsplit('/', 1)[1]} holds {', '.join(names)}; the program is {size} bytes")
 

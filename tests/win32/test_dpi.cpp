@@ -33,9 +33,9 @@ INSTANTIATE_TEST_SUITE_P(Scalings, ScaleForDpiCases,
                                          ScaleCase{168, 637, 1115}, // 1114.75
                                          ScaleCase{168, 387, 677},  // 677.25
                                          ScaleCase{192, 637, 1274}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.dpi) + "dpi_" +
-                                    std::to_string(info.param.length);
+                         [](const auto& test) {
+                             return std::to_string(test.param.dpi) + "dpi_" +
+                                    std::to_string(test.param.length);
                          });
 
 TEST(ObjectLayoutScaledTo, ScalesPlaceSizeAndFontAlike) {

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                  L"MS Sans Serif"},
         FaceCase{"NoTwinKnown", L"Courier", 17, InstalledFaces{false, {13, 16}, false},
                  L"Courier"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // What FacesOf reads off the system, over bitmap fonts added for this process
 // alone: Wine's Courier, one height in the western, the Cyrillic and the Greek
@@ -99,6 +99,6 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FacesOfAdded,
                                          FontsCase{
                                              "Both", {L"coure.fon", L"courer.fon"}, {13}, true},
                                          FontsCase{"GreekOnly", {L"coureg.fon"}, {}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

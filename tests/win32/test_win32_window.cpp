@@ -4,8 +4,8 @@
 #include "BracketCheck.h"
 #include "ExpectedMemo.h"
 #include "MessageLoop.h"
-#include "StoredLayoutValues.h"
 #include "StoredLayout.h"
+#include "StoredLayoutValues.h"
 #include "TFormMain.h"
 #include "TestSettings.h"
 #include "WindowText.h"
@@ -361,8 +361,8 @@ TEST_P(Win32Checks, ClickedCheckFillsTheMemo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, Win32Checks, testing::ValuesIn(WiringBracketCases()),
-                         [](const testing::TestParamInfo<BracketCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<BracketCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 TEST_F(Win32Window, MessageBoxIsPlainTitledWithTheProgramAndModal) {
