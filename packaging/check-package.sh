@@ -78,12 +78,13 @@ started_program() {
     QT_QPA_PLATFORM=xcb /usr/bin/bracketpairs >"$log" 2>&1 &
     local pid=$!
     local shown=0
-    started "The installed program" "$pid" "$log" window_shown "Стек" || shown=$?
+    started "The installed program" "$pid" "$log" \
+        "a window of its process (pid $pid) was drawn on $DISPLAY" window_shown "$pid" || shown=$?
     # the theme's icon, larger than the program's own 32 x 32 (which sizes of
     # it Qt hands the window is its own choice)
     local sizes=
-    [ $shown -ne 0 ] || sizes=$(xprop -id "$(xdotool search --onlyvisible --name '^Стек$' |
-        head -n 1)" -notype _NET_WM_ICON | sed -n 's/^.*Icon (\([0-9]*\) x [0-9]*).*$/\1/p')
+    [ $shown -ne 0 ] || sizes=$(xprop -id "$(program_window "$pid")" -notype _NET_WM_ICON |
+        sed -n 's/^.*Icon (\([0-9]*\) x [0-9]*).*$/\1/p')
     local widest
     widest=$(sort -n <<<"$sizes" | tail -n 1)
     if [ $shown -eq 0 ] && [ "${widest:-0}" -le 32 ]; then

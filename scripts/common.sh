@@ -66,12 +66,12 @@ ensure_packages() {
 # shared machine, say), otherwise every core.
 build_jobs() { echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"; }
 
-# started NAME PID LOG COMMAND...: waits, at most 30 s, until COMMAND succeeds
-# while the process PID runs; otherwise says why, with what the process wrote
-# to LOG, and fails.
+# started NAME PID LOG WHAT COMMAND...: waits, at most 30 s, until COMMAND
+# succeeds while the process PID runs; otherwise says why, with WHAT it waited
+# for and what the process wrote to LOG, and fails.
 started() {
-    local name=$1 pid=$2 log=$3 tries=300 status=0 why=
-    shift 3
+    local name=$1 pid=$2 log=$3 what=$4 tries=300 status=0 why=
+    shift 4
     until "$@"; do
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid" || status=$?
@@ -80,8 +80,8 @@ started() {
             why="was not ready within 30 s"
         fi
         if [ -n "$why" ]; then
-            echo "$name $why. It said:" >&2
-            sed 's/^/  /' "$log" >&2
+            echo "$name $why; it would have been once $what. It said:" >&2
+            if [ -s "$log" ]; then sed 's/^/  /' "$log" >&2; else echo "  (nothing)" >&2; fi
             return 1
         fi
         sleep 0.1
@@ -104,7 +104,7 @@ start_virtual_display() {
     # shellcheck disable=SC2064 # the pid is fixed now
     trap "kill $xvfb_pid 2>/dev/null || true; rm -rf '$screen'" EXIT
     started "The virtual display (Xvfb)" "$xvfb_pid" "$screen/xvfb.log" \
-        test -s "$screen/display" || return 1
+        "it named its display" test -s "$screen/display" || return 1
     export DISPLAY=":$(cat "$screen/display")" XDG_RUNTIME_DIR=$screen
     openbox >"$screen/openbox.log" 2>&1 &
     local openbox_pid=$!
@@ -119,11 +119,17 @@ start_virtual_display() {
     fi
 }
 
-# window_shown TITLE: a window of that title is on the screen and drawn (one not
+# program_window PID: the shown X window of the process PID (its _NET_WM_PID),
+# which, unlike a title in WM_NAME, no locale can garble.
+program_window() {
+    xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1
+}
+
+# window_shown PID: the process's window is on the screen and drawn (one not
 # yet drawn is a single colour).
 window_shown() {
     local window
-    window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    window=$(program_window "$1")
     [ -n "$window" ] &&
         [ "$(import -window "$window" png:- 2>/dev/null | convert - -format %k info:)" -gt 8 ]
 }
