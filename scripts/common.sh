@@ -4,7 +4,8 @@
 build_packages=(cmake ninja-build g++ pkg-config python3 librsvg2-bin)
 qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev fonts-dejavu-core)
 test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev)
-packaging_packages=(dpkg-dev desktop-file-utils appstream appstream-compose)
+# lintian: Debian's own checks of the package
+packaging_packages=(dpkg-dev desktop-file-utils appstream appstream-compose lintian)
 # the Windows build: the cross compiler, wixl and msitools for its installer,
 # and Wine to run its tests on virtual displays whose work area they set
 windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine
