@@ -6,9 +6,10 @@ qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev fonts-dejavu-
 test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev)
 # lintian: Debian's own checks of the package
 packaging_packages=(dpkg-dev desktop-file-utils appstream appstream-compose lintian)
-# the Windows build: the cross compiler, wixl and msitools for its installer,
-# and Wine to run its tests on virtual displays whose work area they set
-windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine
+# the Windows build: the cross compiler; for its tests wixl and msitools for its
+# installer, and Wine to run them on virtual displays whose work area they set
+windows_build_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686)
+windows_packages=("${windows_build_packages[@]}" wine wine32:i386 fonts-wine
     python3-pefile xvfb xauth x11-utils wixl msitools)
 # the page: the core compiled to WebAssembly, and the three engines to test it
 # in: Chromium, Firefox (driven over WebDriver BiDi by the tests' own client
@@ -36,23 +37,54 @@ desktop_packages=(xvfb xauth openbox xdotool x11-utils imagemagick python3 pytho
     weston mutter qt6-wayland
     gnome-shell kwin-wayland kwin-x11 kwin-style-breeze metacity xwayland)
 
+# needs_i386 PACKAGE...: one of them is of the i386 architecture, which dpkg
+# does not have yet.
+needs_i386() {
+    printf '%s\n' "$@" | grep -q ':i386$' &&
+        ! dpkg --print-foreign-architectures | grep -qx i386
+}
+
+# download_size PACKAGE...: about how much apt-get downloads to install them,
+# from its own list of what it would fetch ("about 412 MB"), which needs no
+# root; with i386 not added yet, the rest of them only. Empty where apt-get
+# cannot tell.
+download_size() {
+    local packages=("$@")
+    if needs_i386 "$@"; then
+        mapfile -t packages < <(printf '%s\n' "$@" | grep -v ':i386$')
+    fi
+    [ ${#packages[@]} -gt 0 ] || return 0
+    apt-get install --print-uris -qq -y "${packages[@]}" 2>/dev/null |
+        awk '{ bytes += $3 } END { if (NR) printf "about %d MB", (bytes + 500000) / 1000000 }'
+}
+
 # ensure_packages PACKAGE...: installs the Debian packages that are missing when
-# run as root; otherwise prints the one line that installs them, and fails.
+# run as root; otherwise prints the one line that installs them, with about
+# how much it downloads, and fails. Each package is named once.
 ensure_packages() {
     local missing=() package
-    for package in "$@"; do
+    for package in $(printf '%s\n' "$@" | awk '!seen[$0]++'); do
         if [ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" != installed ]; then
             missing+=("$package")
         fi
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
-        echo "Missing packages. Install them with:" >&2
-        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        local line="sudo apt-get install -y ${missing[*]}" size
+        # wine32's i386 packages, which apt finds once dpkg has the architecture
+        if needs_i386 "${missing[@]}"; then
+            line="sudo dpkg --add-architecture i386 && sudo apt-get update && $line"
+        fi
+        echo "Missing packages (${#missing[@]}). Install them with:" >&2
+        echo "  $line" >&2
+        size=$(download_size "${missing[@]}")
+        if [ -n "$size" ]; then
+            needs_i386 "${missing[@]}" && size="$size, and the i386 ones besides"
+            echo "That downloads $size." >&2
+        fi
         return 1
     fi
-    if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
-        ! dpkg --print-foreign-architectures | grep -qx i386; then
+    if needs_i386 "${missing[@]}"; then
         dpkg --add-architecture i386
     fi
     echo "Installing: ${missing[*]}"
