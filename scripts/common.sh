@@ -54,8 +54,9 @@ download_size() {
         mapfile -t packages < <(printf '%s\n' "$@" | grep -v ':i386$')
     fi
     [ ${#packages[@]} -gt 0 ] || return 0
-    apt-get install --print-uris -qq -y "${packages[@]}" 2>/dev/null |
-        awk '{ bytes += $3 } END { if (NR) printf "about %d MB", (bytes + 500000) / 1000000 }'
+    local uris
+    uris=$(apt-get install --print-uris -qq -y "${packages[@]}" 2>/dev/null) || return 0
+    awk '{ bytes += $3 } END { printf "about %d MB", (bytes + 500000) / 1000000 }' <<<"$uris"
 }
 
 # ensure_packages PACKAGE...: installs the Debian packages that are missing when
@@ -70,16 +71,20 @@ ensure_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
-        local line="sudo apt-get install -y ${missing[*]}" size
+        # apt's lists first, which a fresh machine may not have yet; and
         # wine32's i386 packages, which apt finds once dpkg has the architecture
+        local line="sudo apt-get update && sudo apt-get install -y ${missing[*]}" size
         if needs_i386 "${missing[@]}"; then
-            line="sudo dpkg --add-architecture i386 && sudo apt-get update && $line"
+            line="sudo dpkg --add-architecture i386 && $line"
         fi
         echo "Missing packages (${#missing[@]}). Install them with:" >&2
         echo "  $line" >&2
         size=$(download_size "${missing[@]}")
-        if [ -n "$size" ]; then
-            needs_i386 "${missing[@]}" && size="$size, and the i386 ones besides"
+        if [ -z "$size" ]; then
+            echo "(How much that downloads apt-get tells only once its lists are updated.)" >&2
+        elif needs_i386 "${missing[@]}"; then
+            echo "That downloads $size, and the i386 ones besides." >&2
+        else
             echo "That downloads $size." >&2
         fi
         return 1

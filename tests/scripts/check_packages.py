@@ -4,9 +4,10 @@ has none of the packages: stand-ins for id, dpkg-query, dpkg and apt-get first
 on PATH.
 
 - the line names each package once, in the order asked;
-- where an i386 package is asked for and dpkg lacks the architecture, it adds
-  it and updates apt's lists first, and only then;
-- it says about how much apt-get would download, from apt-get's own list;
+- it updates apt's lists first, and where an i386 package is asked for and
+  dpkg lacks the architecture, it adds that before, and only then;
+- it says about how much apt-get would download, from apt-get's own list, or
+  that apt-get cannot tell yet;
 - packages.sh prints each list's packages once, and refuses a list it lacks.
 
 Usage: check_packages.py SOURCE_DIR"""
@@ -24,7 +25,7 @@ SOURCE = None
 APT_GET = """[ "$1" = install ] || exit 100
 shift
 for package; do
-    case $package in -*) continue ;; esac
+    case $package in -*) continue ;; unknown) exit 100 ;; esac
     if [ "${package%:i386}" != "$package" ] && [ -z "{architectures}" ]; then
         echo "E: Unable to locate package $package" >&2
         exit 100
@@ -50,6 +51,8 @@ CASES = [
      ["wine", "wine32:i386"], True, "about 2 MB, and the i386 ones besides"),
     ("i386 already added", ["wine", "wine32:i386"], "i386\\n", ["wine", "wine32:i386"], False,
      "about 3 MB"),
+    # a package apt's lists do not hold yet, as on a fresh machine
+    ("apt-get cannot tell yet", ["cmake", "unknown"], "", ["cmake", "unknown"], False, None),
 ]
 
 
@@ -76,9 +79,10 @@ class InstallLine(unittest.TestCase):
                 install = commands[-1].split()
                 self.assertEqual(install[:4], ["sudo", "apt-get", "install", "-y"], line)
                 self.assertEqual(install[4:], named)
-                self.assertEqual(commands[:-1], ["sudo dpkg --add-architecture i386",
-                                                 "sudo apt-get update"] if adds_i386 else [])
-                self.assertIn(f"That downloads {size}.", done.stderr)
+                self.assertEqual(commands[:-1], ["sudo dpkg --add-architecture i386"] * adds_i386
+                                 + ["sudo apt-get update"])
+                self.assertIn(f"That downloads {size}." if size else
+                              "apt-get tells only once its lists are updated", done.stderr)
 
 
 class Lists(unittest.TestCase):

@@ -452,8 +452,9 @@ def check_missing(tree, failures):
         for who, scripts in (("root", missing), ("a user", as_user)):
             case = f"{' '.join(['run.sh', *arguments])} as {who} without {what} ({package})"
             done = tree.run(case, arguments, scripts, env)
+            # a user's run asks apt-get only what it would download
             installs = [line.split()[1:] for line in done.started
-                        if line.startswith("apt-get install")]
+                        if line.startswith("apt-get install") and "--print-uris" not in line]
             if who == "root":
                 said = rf"Could not install: {package}\b"
                 if len(installs) != 1 or package not in installs[0]:
