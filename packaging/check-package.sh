@@ -7,6 +7,9 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
+# the build, the checks, and a display for the installed program
+ensure_packages "${build_packages[@]}" "${qt_packages[@]}" "${packaging_packages[@]}" \
+    "${display_packages[@]}" || exit 1
 
 build=build/package
 check_log=$(mktemp)
