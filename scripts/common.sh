@@ -3,7 +3,8 @@
 # rsvg-convert renders every size of the icon from its drawing
 build_packages=(cmake ninja-build g++ pkg-config python3 librsvg2-bin)
 qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev fonts-dejavu-core)
-test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev)
+# locales: the sources of the locales the character type's test makes
+test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev locales)
 # lintian: Debian's own checks of the package
 packaging_packages=(dpkg-dev desktop-file-utils appstream appstream-compose lintian)
 # the Windows build: the cross compiler; for its tests wixl and msitools for its
