@@ -1,6 +1,7 @@
 #include "DesktopEntry.h"
 #include "PlatformChoice.h"
 #include "TFormMain.h"
+#include "Utf8CharacterType.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -8,6 +9,9 @@
 int main(int argc, char* argv[]) {
     ApplyPlatformChoice(argc, argv);
     QApplication application(argc, argv);
+    // after the application, which takes the locale from the environment, and
+    // before the first window, whose title Xlib converts by it
+    UseUtf8CharacterType();
     NameDesktopEntry(QStringLiteral(BRACKETPAIRS_APP_ID));
     // The desktop's icon theme holds the installed program's icon at every size;
     // a program run where it was built has only its own.

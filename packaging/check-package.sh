@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it as a user would meet it: the metadata
-# validates, the package holds just what it should, and (as root) it installs,
-# its program starts and shows the window «Стек», and it removes cleanly.
+# validates, the package holds just what it should, lintian finds no error or
+# warning in it, and (as root) it installs, its program starts and shows its
+# window, and it removes cleanly.
 # Prints one "ok - ..." or "not ok - ..." line a check.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
+# the build, the checks, and a display for the installed program
+ensure_packages "${build_packages[@]}" "${qt_packages[@]}" "${packaging_packages[@]}" \
+    "${display_packages[@]}" || exit 1
 
 build=build/package
-app_id=org.bracketpairs.BracketPairs
 check_log=$(mktemp)
 check() { # check DESCRIPTION COMMAND...
     local description=$1
@@ -28,6 +31,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     (cd "$build" && cpack -G DEB >/dev/null 2>&1)
 check "the package builds" ls "$build"/bracketpairs_*.deb
 deb=$(ls "$build"/bracketpairs_*.deb 2>/dev/null | head -n 1)
+# the id, title and icon sizes the build took from cmake/Identity.cmake
+source "$build/identity.env"
 
 stage=$(mktemp -d)
 DESTDIR=$stage cmake --install "$build" >/dev/null
@@ -36,7 +41,7 @@ check "the desktop entry validates" \
 check "the AppStream metadata validates" \
     appstreamcli validate --pedantic --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml"
 check "the icon theme holds the icon at every size, each of its size" \
-    python3 packaging/check_icons.py theme "$stage" "$app_id"
+    python3 packaging/check_icons.py theme "$stage" "$app_id" $theme_sizes
 # what a software centre reads: the catalogue that GNOME Software and KDE
 # Discover take their list from, composed from the installed tree
 composed() {
@@ -52,20 +57,27 @@ rm -rf "$stage"
 
 expected_files="./usr/bin/bracketpairs
 ./usr/share/applications/$app_id.desktop
+./usr/share/doc/bracketpairs/changelog.gz
 ./usr/share/doc/bracketpairs/copyright
-$(for size in 16 22 24 32 48 64 128 256; do
+./usr/share/man/man1/bracketpairs.1.gz
+$(for size in $theme_sizes; do
     echo "./usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"
 done)
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
 ./usr/share/metainfo/$app_id.metainfo.xml"
 package_files() { dpkg -c "$deb" | awk '$1 !~ /^d/ {print $6}' | LC_ALL=C sort; }
-check "the package holds the program, its entry, icon, metadata and licence, and nothing else" \
+check "the package holds the program, its manual page, entry, icon, metadata, changelog and licence, and nothing else" \
     diff <(echo "$expected_files" | LC_ALL=C sort) <(package_files)
 check "its dependencies come from the binary" \
     sh -c "dpkg-deb -f '$deb' Depends | grep -q 'libqt6widgets6 (>='"
 # the field parsed as Debian's relations are: a comma-separated list
 recommends() { dpkg-deb -f "$deb" Recommends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$1"; }
 check "it recommends Qt's Wayland platform" recommends qt6-wayland
+# Debian's own reading of the package: its changelog's newest entry is this version
+check "its changelog's newest entry is the package's version" \
+    sh -c "[ \"\$(dpkg-parsechangelog -l packaging/changelog -S Version)\" = \"\$(dpkg-deb -f '$deb' Version)\" ]"
+check "lintian finds no error and no warning in it" \
+    lintian --info --display-info --fail-on error,warning "$deb"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped - installing the package needs root"
@@ -78,12 +90,20 @@ started_program() {
     QT_QPA_PLATFORM=xcb /usr/bin/bracketpairs >"$log" 2>&1 &
     local pid=$!
     local shown=0
-    started "The installed program" "$pid" "$log" window_shown "Стек" || shown=$?
+    started "The installed program" "$pid" "$log" \
+        "a window of its process (pid $pid) was drawn on $DISPLAY" window_shown "$pid" || shown=$?
+    local name
+    # read as UTF-8 whatever the caller's locale, as the property is
+    [ $shown -ne 0 ] || name=$(LC_ALL=C.UTF-8 xprop -id "$(program_window "$pid")" -notype _NET_WM_NAME)
+    if [ $shown -eq 0 ] && [ "$name" != "_NET_WM_NAME = \"$title\"" ]; then
+        echo "The window is not titled «$title»: $name"
+        shown=1
+    fi
     # the theme's icon, larger than the program's own 32 x 32 (which sizes of
     # it Qt hands the window is its own choice)
     local sizes=
-    [ $shown -ne 0 ] || sizes=$(xprop -id "$(xdotool search --onlyvisible --name '^Стек$' |
-        head -n 1)" -notype _NET_WM_ICON | sed -n 's/^.*Icon (\([0-9]*\) x [0-9]*).*$/\1/p')
+    [ $shown -ne 0 ] || sizes=$(xprop -id "$(program_window "$pid")" -notype _NET_WM_ICON |
+        sed -n 's/^.*Icon (\([0-9]*\) x [0-9]*).*$/\1/p')
     local widest
     widest=$(sort -n <<<"$sizes" | tail -n 1)
     if [ $shown -eq 0 ] && [ "${widest:-0}" -le 32 ]; then
@@ -93,7 +113,7 @@ started_program() {
     kill "$pid" 2>/dev/null
     return $shown
 }
-check "the installed program shows the window «Стек», with the theme's icon" started_program
+check "the installed program shows the window «$title», with the theme's icon" started_program
 check "the package removes cleanly" apt-get purge -y -qq bracketpairs
 check "nothing of it is left" sh -c '! dpkg -s bracketpairs && [ ! -e /usr/bin/bracketpairs ] &&
     [ ! -e /usr/share/applications/'"$app_id"'.desktop ] &&

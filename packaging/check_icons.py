@@ -1,9 +1,9 @@
 """Checks the package's icons as a desktop and a software centre read them.
 
-Usage: check_icons.py theme ROOT APP_ID
+Usage: check_icons.py theme ROOT APP_ID SIZE...
          the installed tree ROOT holds APP_ID's icon in the hicolor theme at
-         every size, each PNG whole and of the size its folder names, and the
-         scalable drawing, a square SVG
+         each SIZE and no other, each PNG whole and of the size its folder
+         names, and the scalable drawing, a square SVG
        check_icons.py catalogue RESULT_ROOT APP_ID
          the catalogue appstreamcli compose wrote lists APP_ID with the icons
          a software centre shows, each of its stated size"""
@@ -15,7 +15,6 @@ import sys
 import xml.etree.ElementTree as ElementTree
 import zlib
 
-THEME_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 # what GNOME Software and KDE Discover show; the catalogue needs 64 at least
 CATALOGUE_SIZES = [64, 128]
 CHANNELS = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}  # of each PNG colour type
@@ -47,12 +46,12 @@ def png_size(path):
     return width, height
 
 
-def check_theme(root, app_id):
+def check_theme(root, app_id, sizes):
     theme = root / "usr/share/icons/hicolor"
     folders = sorted(folder.name for folder in theme.iterdir())
-    wanted = sorted([f"{size}x{size}" for size in THEME_SIZES] + ["scalable"])
+    wanted = sorted([f"{size}x{size}" for size in sizes] + ["scalable"])
     failures = [] if folders == wanted else [f"the theme has {folders}, not {wanted}"]
-    for size in THEME_SIZES:
+    for size in sizes:
         icon = theme / f"{size}x{size}/apps/{app_id}.png"
         if not icon.exists():
             failures.append(f"no {icon.relative_to(root)}")
@@ -71,7 +70,7 @@ def check_theme(root, app_id):
     return failures
 
 
-def check_catalogue(result_root, app_id):
+def check_catalogue(result_root, app_id, sizes):
     catalogues = list(result_root.glob("usr/share/swcatalog/xml/*.xml.gz"))
     if len(catalogues) != 1:
         return [f"compose wrote {len(catalogues)} catalogues, not one"]
@@ -84,7 +83,7 @@ def check_catalogue(result_root, app_id):
     cached = {int(icon.get("width")): icon.text for icon in components[0].findall("icon")
               if icon.get("type") == "cached"}
     failures = []
-    for size in CATALOGUE_SIZES:
+    for size in sizes:
         if size not in cached:
             failures.append(f"the catalogue has no {size} x {size} icon, only {sorted(cached)}")
             continue
@@ -96,8 +95,12 @@ def check_catalogue(result_root, app_id):
 
 def main():
     kind, root, app_id = sys.argv[1:4]
+    # the theme's sizes are the build's; the catalogue's, the software centres'
+    sizes = [int(size) for size in sys.argv[4:]] if kind == "theme" else CATALOGUE_SIZES
     check = {"theme": check_theme, "catalogue": check_catalogue}[kind]
-    failures = check(pathlib.Path(root), app_id)
+    failures = check(pathlib.Path(root), app_id, sizes)
+    if not sizes:
+        failures.append("no sizes to check")
     if failures:
         sys.exit("\n".join(failures))
     print(f"ok: the {kind}'s icons are all there, each of its size")

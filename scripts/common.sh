@@ -3,11 +3,14 @@
 # rsvg-convert renders every size of the icon from its drawing
 build_packages=(cmake ninja-build g++ pkg-config python3 librsvg2-bin)
 qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev fonts-dejavu-core)
-test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev)
-packaging_packages=(dpkg-dev desktop-file-utils appstream appstream-compose)
-# the Windows build: the cross compiler, wixl and msitools for its installer,
-# and Wine to run its tests on virtual displays whose work area they set
-windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine
+# locales: the sources of the locales the character type's test makes
+test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev locales)
+# lintian: Debian's own checks of the package
+packaging_packages=(dpkg-dev desktop-file-utils appstream appstream-compose lintian)
+# the Windows build: the cross compiler; for its tests wixl and msitools for its
+# installer, and Wine to run them on virtual displays whose work area they set
+windows_build_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686)
+windows_packages=("${windows_build_packages[@]}" wine wine32:i386 fonts-wine
     python3-pefile xvfb xauth x11-utils wixl msitools)
 # the page: the core compiled to WebAssembly, and the three engines to test it
 # in: Chromium, Firefox (driven over WebDriver BiDi by the tests' own client
@@ -35,23 +38,59 @@ desktop_packages=(xvfb xauth openbox xdotool x11-utils imagemagick python3 pytho
     weston mutter qt6-wayland
     gnome-shell kwin-wayland kwin-x11 kwin-style-breeze metacity xwayland)
 
+# needs_i386 PACKAGE...: one of them is of the i386 architecture, which dpkg
+# does not have yet.
+needs_i386() {
+    printf '%s\n' "$@" | grep -q ':i386$' &&
+        ! dpkg --print-foreign-architectures | grep -qx i386
+}
+
+# download_size PACKAGE...: about how much apt-get downloads to install them,
+# from its own list of what it would fetch ("about 412 MB"), which needs no
+# root; with i386 not added yet, the rest of them only. Empty where apt-get
+# cannot tell.
+download_size() {
+    local packages=("$@")
+    if needs_i386 "$@"; then
+        mapfile -t packages < <(printf '%s\n' "$@" | grep -v ':i386$')
+    fi
+    [ ${#packages[@]} -gt 0 ] || return 0
+    local uris
+    uris=$(apt-get install --print-uris -qq -y "${packages[@]}" 2>/dev/null) || return 0
+    awk '{ bytes += $3 } END { printf "about %d MB", (bytes + 500000) / 1000000 }' <<<"$uris"
+}
+
 # ensure_packages PACKAGE...: installs the Debian packages that are missing when
-# run as root; otherwise prints the one line that installs them, and fails.
+# run as root; otherwise prints the one line that installs them, with about
+# how much it downloads, and fails. Each package is named once.
 ensure_packages() {
     local missing=() package
-    for package in "$@"; do
+    for package in $(printf '%s\n' "$@" | awk '!seen[$0]++'); do
         if [ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" != installed ]; then
             missing+=("$package")
         fi
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
-        echo "Missing packages. Install them with:" >&2
-        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        # apt's lists first, which a fresh machine may not have yet; and
+        # wine32's i386 packages, which apt finds once dpkg has the architecture
+        local line="sudo apt-get update && sudo apt-get install -y ${missing[*]}" size
+        if needs_i386 "${missing[@]}"; then
+            line="sudo dpkg --add-architecture i386 && $line"
+        fi
+        echo "Missing packages (${#missing[@]}). Install them with:" >&2
+        echo "  $line" >&2
+        size=$(download_size "${missing[@]}")
+        if [ -z "$size" ]; then
+            echo "(How much that downloads apt-get tells only once its lists are updated.)" >&2
+        elif needs_i386 "${missing[@]}"; then
+            echo "That downloads $size, and the i386 ones besides." >&2
+        else
+            echo "That downloads $size." >&2
+        fi
         return 1
     fi
-    if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
-        ! dpkg --print-foreign-architectures | grep -qx i386; then
+    if needs_i386 "${missing[@]}"; then
         dpkg --add-architecture i386
     fi
     echo "Installing: ${missing[*]}"
@@ -66,12 +105,12 @@ ensure_packages() {
 # shared machine, say), otherwise every core.
 build_jobs() { echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"; }
 
-# started NAME PID LOG COMMAND...: waits, at most 30 s, until COMMAND succeeds
-# while the process PID runs; otherwise says why, with what the process wrote
-# to LOG, and fails.
+# started NAME PID LOG WHAT COMMAND...: waits, at most 30 s, until COMMAND
+# succeeds while the process PID runs; otherwise says why, with WHAT it waited
+# for and what the process wrote to LOG, and fails.
 started() {
-    local name=$1 pid=$2 log=$3 tries=300 status=0 why=
-    shift 3
+    local name=$1 pid=$2 log=$3 what=$4 tries=300 status=0 why=
+    shift 4
     until "$@"; do
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid" || status=$?
@@ -80,8 +119,8 @@ started() {
             why="was not ready within 30 s"
         fi
         if [ -n "$why" ]; then
-            echo "$name $why. It said:" >&2
-            sed 's/^/  /' "$log" >&2
+            echo "$name $why; it would have been once $what. It said:" >&2
+            if [ -s "$log" ]; then sed 's/^/  /' "$log" >&2; else echo "  (nothing)" >&2; fi
             return 1
         fi
         sleep 0.1
@@ -104,7 +143,7 @@ start_virtual_display() {
     # shellcheck disable=SC2064 # the pid is fixed now
     trap "kill $xvfb_pid 2>/dev/null || true; rm -rf '$screen'" EXIT
     started "The virtual display (Xvfb)" "$xvfb_pid" "$screen/xvfb.log" \
-        test -s "$screen/display" || return 1
+        "it named its display" test -s "$screen/display" || return 1
     export DISPLAY=":$(cat "$screen/display")" XDG_RUNTIME_DIR=$screen
     openbox >"$screen/openbox.log" 2>&1 &
     local openbox_pid=$!
@@ -119,11 +158,17 @@ start_virtual_display() {
     fi
 }
 
-# window_shown TITLE: a window of that title is on the screen and drawn (one not
+# program_window PID: the shown X window of the process PID (its _NET_WM_PID),
+# which, unlike a title in WM_NAME, no locale can garble.
+program_window() {
+    xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1
+}
+
+# window_shown PID: the process's window is on the screen and drawn (one not
 # yet drawn is a single colour).
 window_shown() {
     local window
-    window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    window=$(program_window "$1")
     [ -n "$window" ] &&
         [ "$(import -window "$window" png:- 2>/dev/null | convert - -format %k info:)" -gt 8 ]
 }

@@ -87,7 +87,9 @@ program_log=$XDG_RUNTIME_DIR/program.log
 QT_QPA_PLATFORM=xcb "$program" >"$program_log" 2>&1 &
 program_pid=$!
 
-started "The program" "$program_pid" "$program_log" window_shown "Стек" || {
+started "The program" "$program_pid" "$program_log" \
+    "a window of its process (pid $program_pid) was drawn on the virtual display $DISPLAY" \
+    window_shown "$program_pid" || {
     kill "$program_pid" 2>/dev/null || true
     exit 1
 }

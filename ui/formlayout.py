@@ -81,3 +81,9 @@ def read_form(path):
             buddies[name] = buddy.findtext("cstring")
     tab_order = [stop.text for stop in root.findall("tabstops/tabstop")]
     return FormLayout(window, controls, tab_order, buddies)
+
+
+if __name__ == "__main__":
+    # the window's title, for the builds' configure: formlayout.py FORM
+    import sys
+    sys.stdout.buffer.write(read_form(sys.argv[1]).window.text.encode("utf-8") + b"\n")

@@ -13,6 +13,8 @@ import time
 
 # the scripts' one wait for a window manager that manages windows
 WINDOW_MANAGER_WAIT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "window_manager.py"
+# windows found by their title as managers read it, on the desktop's display
+X_WINDOW = pathlib.Path(__file__).resolve().parent / "x_window.py"
 
 
 # each manager as a desktop would start it; kwin_x11 is itself a Qt program
@@ -95,10 +97,13 @@ class Desktop:
                 pass
         shutil.rmtree(self.home, ignore_errors=True)
 
-    def start(self, *command, log_path=None, **extra_env):
-        """Starts a program, with its standard error in log_path if given."""
+    def start(self, *command, log_path=None, unset=(), **extra_env):
+        """Starts a program, with its standard error in log_path if given,
+        without the variables unset names."""
+        env = {name: value for name, value in dict(self.env, **extra_env).items()
+               if name not in unset}
         with open(log_path or os.devnull, "w") as log:
-            process = subprocess.Popen(command, env=dict(self.env, **extra_env),
+            process = subprocess.Popen(command, env=env,
                                        stdout=subprocess.DEVNULL, stderr=log)
         self.processes.append(process)
         return process
@@ -123,8 +128,12 @@ class Desktop:
             time.sleep(0.05)
         raise AssertionError(f"timed out waiting for {what}")
 
-    def window_named(self, title):
-        found = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$")
+    def window_named(self, title, pid=None):
+        """The first shown window of that title (of the process pid, where
+        given), or None. The title is read from the property's own type, not
+        through any locale: a WM_NAME garbled in one cannot pass for it."""
+        found = self.run(sys.executable, X_WINDOW, title, *([str(pid)] if pid else []),
+                         check=True)
         return found.split()[0] if found.split() else None
 
     def client_geometry(self, window):

@@ -18,9 +18,7 @@ def picture(desktop, path):
 
 def program_window(desktop, process, title=TITLE):
     """The process's shown X window of that title, or None."""
-    found = desktop.run("xdotool", "search", "--all", "--onlyvisible", "--pid",
-                        str(process.pid), "--name", f"^{title}$").split()
-    return found[0] if found else None
+    return desktop.window_named(title, process.pid)
 
 
 def x11_bar_area(desktop, window):

@@ -126,9 +126,10 @@ class Tree:
 
     def run(self, what, arguments, scripts=None, env=None, shown=None):
         """Runs run.sh ARGUMENTS with the stand-ins scripts first on PATH and env
-        added to a user's environment with no display. With shown, a function of
-        the output so far that is true once the program's window is on the
-        screen: waits for that and then closes run.sh. Checks that the run wrote
+        added to a user's environment with no display (a name given None:
+        one it lacks). With shown, a function of the output so far and run.sh's
+        process id (the program's, which run.sh becomes) that is true once the
+        program's window is on the screen: waits for that and then closes run.sh. Checks that the run wrote
         nowhere but in its own folders and left no process or temporary file behind."""
         before = self.snapshot()
         with tempfile.TemporaryDirectory() as folder:
@@ -148,6 +149,8 @@ class Tree:
             runtime.mkdir(mode=0o700)
             run_env["XDG_RUNTIME_DIR"] = str(runtime)
             run_env.update(env or {})
+            # None: a variable the user's environment lacks
+            run_env = {name: value for name, value in run_env.items() if value is not None}
             out, err = folder / "stdout", folder / "stderr"
             with open(out, "w") as stdout, open(err, "w") as stderr:
                 # a session of its own, to find what it leaves behind
@@ -161,8 +164,9 @@ class Tree:
             was_shown = False
             try:
                 if shown:
-                    wait_until(lambda: process.poll() is not None or shown(*output()), RUN_LIMIT)
-                    was_shown = shown(*output())
+                    wait_until(lambda: process.poll() is not None
+                               or shown(*output(), process.pid), RUN_LIMIT)
+                    was_shown = shown(*output(), process.pid)
                     if process.poll() is None:
                         os.killpg(process.pid, signal.SIGTERM)
                 returncode = process.wait(RUN_LIMIT)
@@ -229,8 +233,8 @@ def widest_white(screenshot):
     return widest
 
 
-def check_shown(what, tree, arguments, width, failures):
-    done = tree.run(what, arguments)
+def check_shown(what, tree, arguments, width, failures, env=None):
+    done = tree.run(what, arguments, env=env)
     if done.returncode != 0:
         failures.append(f"run.sh for {what} failed:{done.said()}")
         return
@@ -312,13 +316,14 @@ class Displays:
         for log in self.logs:
             log.close()
 
-    def x_window_shown(self, stdout, stderr):
-        found = subprocess.run([REAL_XDOTOOL, "search", "--onlyvisible", "--name", f"^{TITLE}$"],
+    def x_window_shown(self, stdout, stderr, pid):
+        """A window of the program's process (its _NET_WM_PID) is shown."""
+        found = subprocess.run([REAL_XDOTOOL, "search", "--onlyvisible", "--pid", str(pid)],
                                env=dict(os.environ, **self.x), capture_output=True, text=True)
         return found.stdout.strip() != ""
 
     @staticmethod
-    def wayland_window_shown(stdout, stderr):
+    def wayland_window_shown(stdout, stderr, pid):
         """The window's toplevel given its title, and then a buffer attached and
         committed to its surface, in the program's protocol log (WAYLAND_DEBUG=client)."""
         def last(pattern):
@@ -395,8 +400,10 @@ REFUSALS = {
         ([], {}, {"LD_LIBRARY_PATH": "{broken_qt}"},
          r"The program ended \(exit status 127\).*\n.*libQt6Widgets\.so\.6", None),
     "the program, whose window never shows":
-        ([], {"xdotool": f'case "$*" in *{TITLE}*) exit 1 ;; esac\nexec {REAL_XDOTOOL} "$@"\n'},
-         {}, "The program was not ready within 30 s", "build/screenshot.png"),
+        ([], {"xdotool": f'case "$*" in *--pid*) exit 1 ;; esac\nexec {REAL_XDOTOOL} "$@"\n'},
+         {}, r"The program was not ready within 30 s; it would have been once a window of its "
+             r"process \(pid \d+\) was drawn on the virtual display :\d+\. It said:",
+         "build/screenshot.png"),
     "the page, whose browser does not start":
         (["web"], refusing("chromium"), {}, "chromium: refusing to start for the test", None),
     "the page, whose browser exits 0 and writes no screenshot":
@@ -445,8 +452,9 @@ def check_missing(tree, failures):
         for who, scripts in (("root", missing), ("a user", as_user)):
             case = f"{' '.join(['run.sh', *arguments])} as {who} without {what} ({package})"
             done = tree.run(case, arguments, scripts, env)
+            # a user's run asks apt-get only what it would download
             installs = [line.split()[1:] for line in done.started
-                        if line.startswith("apt-get install")]
+                        if line.startswith("apt-get install") and "--print-uris" not in line]
             if who == "root":
                 said = rf"Could not install: {package}\b"
                 if len(installs) != 1 or package not in installs[0]:
@@ -493,6 +501,10 @@ def main():
             check_shown(f"{what} after the layout changed", tree, arguments,
                         width - NARROWER, failures)
 
+        # no LANG, no LC_*: after su -, in a minimal container, over ssh
+        posix = {name: None for name in os.environ if name.startswith("LC_")}
+        check_shown("the program in the POSIX locale", tree, [], width - NARROWER, failures,
+                    env=dict(posix, LANG=None, LANGUAGE=None))
         check_on_displays(tree, pathlib.Path(scratch), failures)
         check_refusals(tree, failures)
         check_missing(tree, failures)
