@@ -80,14 +80,13 @@ TEST_P(Utf8CharacterType, BecomesUtf8AndLeavesTheRestOfTheLocale) {
 // what a machine without LANG has, and one that already speaks UTF-8
 INSTANTIATE_TEST_SUITE_P(
     Locales, Utf8CharacterType,
-    testing::Values(LocaleCase{"NoLang", "C", "C.UTF-8"}, LocaleCase{"Posix", "POSIX", "C.UTF-8"},
-                    LocaleCase{"AlreadyUtf8", "C.UTF-8", "C.UTF-8"},
-                    // the user's language, in UTF-8 where it has it
-                    LocaleCase{"KeepsTheLanguage",
-                               "ru_RU.KOI8-R",
-                               "ru_RU.UTF-8",
-                               {"ru_RU.KOI8-R", "ru_RU.UTF-8"}},
-                    LocaleCase{"LanguageWithoutUtf8", "ru_RU.KOI8-R", "C.UTF-8", {"ru_RU.KOI8-R"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::Values(
+        LocaleCase{"NoLang", "C", "C.UTF-8", {}}, LocaleCase{"Posix", "POSIX", "C.UTF-8", {}},
+        LocaleCase{"AlreadyUtf8", "C.UTF-8", "C.UTF-8", {}},
+        // the user's language, in UTF-8 where it has it
+        LocaleCase{
+            "KeepsTheLanguage", "ru_RU.KOI8-R", "ru_RU.UTF-8", {"ru_RU.KOI8-R", "ru_RU.UTF-8"}},
+        LocaleCase{"LanguageWithoutUtf8", "ru_RU.KOI8-R", "C.UTF-8", {"ru_RU.KOI8-R"}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
