@@ -193,13 +193,19 @@ class UnderManager(common.ProgramWindow):
         self.start_program(desktop, PROGRAM,
                            **({"QT_SCALE_FACTOR": str(SCALE)} if SCALED_BY == "qt" else {}))
 
-    def click(self, control, near_its_left=False):
-        """A click on the control; near its left end on the blocked window,
-        which the box centred on the screen may cover at large scales."""
+    def click(self, control, outside=None):
+        """A click on the control; outside the box's frame if given, which
+        may cover the control's centre on a small screen or at a large scale."""
         left, top, _, _ = desktop.client_geometry(self.window)
-        dx, dy = centre(CONTROLS[control])
-        if near_its_left:
-            dx = round((CONTROLS[control].left + 10) * SCALE)
+        stored = CONTROLS[control]
+        dx, dy = centre(stored)
+        if outside:
+            box_left, box_top, box_width, box_height = desktop.frame_geometry(outside)
+            covered = lambda x: (box_left <= left + x < box_left + box_width
+                                 and box_top <= top + dy < box_top + box_height)
+            dx = next(x for x in (dx, round((stored.left + 10) * SCALE),
+                                  round((stored.left + stored.width - 10) * SCALE))
+                      if not covered(x))
         desktop.xdotool("mousemove", "--sync", str(left + dx), str(top + dy), "click", "1")
 
     def type_line(self, text):
@@ -314,7 +320,7 @@ class Box(UnderManager):
         self.assertLessEqual(abs(left + width / 2 - (area_left + area_width / 2)), slack, first)
         self.assertLessEqual(abs(top + height / 2 - (area_top + area_height / 2)), slack, first)
         # the main window takes no input while the box is open
-        self.click("Editread", near_its_left=True)
+        self.click("Editread", outside=self.box)
         desktop.xdotool("type", "zz")
         desktop.xdotool("windowactivate", "--sync", self.box)
         self.close_box_with_enter(self.box)
@@ -353,7 +359,7 @@ class Box(UnderManager):
     def test_a_click_on_the_blocked_window_leaves_the_keyboard_with_the_box(self):
         desktop.xdotool("windowactivate", "--sync", self.box)
         before = user_time(self.window)
-        self.click("Editread", near_its_left=True)
+        self.click("Editread", outside=self.box)
         try:
             # the box had the keyboard before: it counts only once the click
             # has reached the program, behind the manager, which sees it first
