@@ -223,6 +223,14 @@ class GnomeDesktop(Desktop):
     def close(self):
         if self.session is not None:
             self.session.close_sync(None)
+        # the session's FUSE file systems (the document portal's, gvfs')
+        # outlive their daemons, and a folder under a dead one cannot be removed
+        with open("/proc/self/mounts") as mounts:
+            points = [line.split()[1] for line in mounts]
+        for point in points:
+            if point.startswith(self.home + os.sep):
+                subprocess.run(["umount", "--lazy", point], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
         super().close()
 
     def eval(self, script):
