@@ -139,6 +139,7 @@ class AtScale(test_gnome.OnGnome):
                              "the stored place and outer size")
         finally:
             desktop.screenshot(screenshot_path(name("window")))
+        print(f"\n{name('window')}: the frame {shown()} in the screen's pixels", file=sys.stderr)
         left, top, width, height = physical(self.shown("Стек")["client"])
         # Qt's pixels are X's at its device-pixel ratio, X's the shell's
         qt_to_screen = x11_scale() * stage_scale()
@@ -183,6 +184,7 @@ class AtScale(test_gnome.OnGnome):
         screenshot_once_drawn(screenshot_path(name("box")), box["frame"])
         main = self.shown("Стек")
         where = f"the box {box['frame']}, the window {main['frame']}"
+        print(f"\n{name('box')}: {where}, in the shell's pixels", file=sys.stderr)
         self.assertTrue(box["attached"], where)
         for box_centre, window_centre in zip(test_gnome.centre(box["frame"]),
                                              test_gnome.centre(main["frame"])):
