@@ -63,13 +63,15 @@ std::optional<QMargins> FrameExtents(xcb_connection_t* connection, const xcb_win
                     static_cast<int>(value[1]), static_cast<int>(value[3]));
 }
 
-QMargins InLogicalPixels(const QMargins native, const qreal ratio) {
-    const auto logical = [ratio](const int pixels) { return qRound(pixels / ratio); };
-    return {logical(native.left()), logical(native.top()), logical(native.right()),
-            logical(native.bottom())};
-}
-
 } // namespace
+
+QMargins FrameInLogicalPixels(const QMargins native, const qreal ratio) {
+    const auto logical = [ratio](const int pixels) { return qRound(pixels / ratio); };
+    const int left = logical(native.left());
+    const int top = logical(native.top());
+    return {left, top, logical(native.left() + native.right()) - left,
+            logical(native.top() + native.bottom()) - top};
+}
 
 std::optional<QMargins> EstimatedFrame(QWidget& window) {
     xcb_connection_t* const connection = X11Connection();
@@ -99,7 +101,7 @@ std::optional<QMargins> EstimatedFrame(QWidget& window) {
     const auto deadline = std::chrono::steady_clock::now() + AnswerWait;
     do {
         if (const std::optional<QMargins> frame = FrameExtents(connection, id, extents)) {
-            return InLogicalPixels(*frame, window.devicePixelRatioF());
+            return FrameInLogicalPixels(*frame, window.devicePixelRatioF());
         }
         std::this_thread::sleep_for(PollInterval);
     } while (std::chrono::steady_clock::now() < deadline);
@@ -107,6 +109,16 @@ std::optional<QMargins> EstimatedFrame(QWidget& window) {
 }
 
 QMargins CurrentFrame(const QWidget& window) {
+    // Qt rounds each side on its own, which at a ratio of 2 can make a 1 px
+    // border on each side 2 px wide together; read, it rounds as the estimate does.
+    if (xcb_connection_t* const connection = X11Connection();
+        connection != nullptr && window.internalWinId() != 0) {
+        const xcb_atom_t extents = InternAtom(*connection, "_NET_FRAME_EXTENTS");
+        if (const std::optional<QMargins> frame = FrameExtents(
+                connection, static_cast<xcb_window_t>(window.internalWinId()), extents)) {
+            return FrameInLogicalPixels(*frame, window.devicePixelRatioF());
+        }
+    }
     const QWindow* const handle = window.windowHandle();
     return handle != nullptr ? handle->frameMargins() : QMargins();
 }

@@ -15,6 +15,12 @@ class QWidget;
 // estimate or gives none in time.
 std::optional<QMargins> EstimatedFrame(QWidget& window);
 
+// A frame in device pixels (an X manager's) in Qt's pixels at that device
+// pixel ratio. Qt's pixels are whole and a frame at a ratio of them need not
+// be: each side is rounded, and so are the two of an axis together, so that
+// a window given a size outside keeps it within a device pixel.
+QMargins FrameInLogicalPixels(QMargins native, qreal ratio);
+
 // The frame the window has now, as Qt last learnt it; none before a manager
 // (or Qt's own title bar) has drawn one. QWidget's own copy of it is renewed
 // only on a move.

@@ -9,7 +9,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 
@@ -56,14 +58,24 @@ void GiveOuterSize(QWidget& window, const QSize outerSize, const std::optional<Q
 // A manager that keeps the larger window on the screen by moving its frame
 // alone leaves the client where Qt asked: Qt then reports no move and no
 // resize, and the frame's extents arriving are the one sign of the frame.
+// A manager's estimate of the frame may be wrong (mutter's is a third too
+// tall at scale 2), so each new frame is kept to, until someone else moves
+// or resizes the window.
 class OuterSizeKeeper final : public QObject, public QAbstractNativeEventFilter {
 public:
     OuterSizeKeeper(QWidget& keptWindow, const QSize storedOuterSize,
-                    const std::optional<QPoint> storedPlace)
+                    const std::optional<QPoint> storedPlace,
+                    const std::optional<QMargins> estimatedFrame)
         : QObject(&keptWindow), window(keptWindow), outerSize(storedOuterSize), place(storedPlace) {
+        if (estimatedFrame) {
+            keptFor = *estimatedFrame;
+            given = Given(*estimatedFrame);
+        }
         window.installEventFilter(this);
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
+
+    ~OuterSizeKeeper() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType == "xcb_generic_event_t" && IsFrameExtentsChange(message, window)) {
@@ -84,23 +96,40 @@ protected:
     }
 
 private:
+    // The client area that frame and client together keep the outer size with.
+    QRect Given(const QMargins frame) const {
+        return place ? QRect(*place, outerSize).marginsRemoved(frame)
+                     : QRect(window.geometry().topLeft(), outerSize.shrunkBy(frame));
+    }
+
+    bool StillAsGiven() const {
+        const QRect now = window.geometry();
+        return now.size() == given->size() && (!place || now.topLeft() == given->topLeft());
+    }
+
     void Keep() {
         const QMargins frame = CurrentFrame(window);
-        if (kept || frame.isNull()) {
+        if (frame.isNull() || frame == keptFor) {
             return;
         }
-        kept = true;
-        window.removeEventFilter(this);
+        if (given && !StillAsGiven()) {
+            // moved or resized by the user or the manager: theirs now
+            window.removeEventFilter(this);
+            deleteLater();
+            return;
+        }
+        keptFor = frame;
+        given = Given(frame);
         if (window.size().grownBy(frame) != outerSize) {
             GiveOuterSize(window, outerSize, place, frame);
         }
-        deleteLater();
     }
 
     QWidget& window;
     const QSize outerSize;
     const std::optional<QPoint> place;
-    bool kept = false;
+    QMargins keptFor;
+    std::optional<QRect> given;
 };
 
 // The frame's place, moved where the frame would leave the available area of
@@ -141,8 +170,9 @@ void FinishStoredLayout(QWidget& window) {
     }
     // Where the manager tells the frame before the window is shown, the window
     // opens with its outer size, where it belongs, and need not move in view.
-    if (const std::optional<QMargins> frame = EstimatedFrame(window)) {
+    const std::optional<QMargins> frame = EstimatedFrame(window);
+    if (frame) {
         GiveOuterSize(window, outerSize, place, *frame);
     }
-    new OuterSizeKeeper(window, outerSize, place);
+    new OuterSizeKeeper(window, outerSize, place, frame);
 }

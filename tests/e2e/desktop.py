@@ -26,10 +26,12 @@ MANAGERS = {
 
 
 class Desktop:
-    def __init__(self, width=1280, height=1024, manager="openbox", dpi=None):
+    def __init__(self, width=1280, height=1024, manager="openbox", dpi=None, resources=""):
         """dpi: the X server's own resolution, which managers draw their
-        titles at (Xvfb's default, 100 DPI, where not given)."""
+        titles at (Xvfb's default, 100 DPI, where not given); resources: X
+        resources (Xft.dpi, say), set before the manager starts, as it reads them once."""
         self.size = (width, height)
+        self.resources = resources
         self.manager = manager
         self.dpi = dpi
         self.processes = []
@@ -57,6 +59,8 @@ class Desktop:
                         XDG_RUNTIME_DIR=self.home, XDG_CONFIG_HOME=self.home,
                         QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.env.pop("WAYLAND_DISPLAY", None)
+        if self.resources:
+            self.run_input(self.resources, "xrdb", "-nocpp", "-merge")
         self._start_session_bus()
         manager_log = os.path.join(self.home, f"{self.manager}.log")
         with open(manager_log, "w") as log:
@@ -114,6 +118,13 @@ class Desktop:
         if check and result.returncode != 0:
             raise AssertionError(f"{' '.join(command)} failed: {result.stderr.strip()}")
         return result.stdout
+
+    def run_input(self, text, *command):
+        """Runs a command with text on its standard input; it must succeed."""
+        result = subprocess.run(command, env=self.env, input=text, capture_output=True, text=True,
+                                timeout=30)
+        if result.returncode != 0:
+            raise AssertionError(f"{' '.join(command)} failed: {result.stderr.strip()}")
 
     def xdotool(self, *arguments):
         return self.run("xdotool", *arguments, check=True)

@@ -83,10 +83,12 @@ if (!globalThis.testPaints) {
 
 
 class GnomeDesktop(Desktop):
-    def __init__(self, width=1280, height=1024, data_dirs=(), path=()):
+    def __init__(self, width=1280, height=1024, data_dirs=(), path=(), settings=""):
         """data_dirs, path: folders put before the usual ones in XDG_DATA_DIRS
-        and PATH, where the shell finds desktop entries and their programs."""
+        and PATH, where the shell finds desktop entries and their programs;
+        settings: more of the keyfile's groups, read as the shell starts."""
         self.data_dirs = list(data_dirs)
+        self.settings = settings
         self.path = list(path)
         self.session = None
         super().__init__(width, height)
@@ -112,7 +114,7 @@ class GnomeDesktop(Desktop):
                 "QT_WAYLAND_DISABLE_WINDOWDECORATION"]:
             self.env.pop(name, None)
         self._write(os.path.join(self.env["XDG_CONFIG_HOME"], "glib-2.0", "settings", "keyfile"),
-                    SETTINGS)
+                    SETTINGS + self.settings)
         for name, text in EXTENSION_FILES.items():
             self._write(os.path.join(self.env["XDG_DATA_HOME"], "gnome-shell", "extensions",
                                      EXTENSION, name), text)
@@ -150,6 +152,35 @@ class GnomeDesktop(Desktop):
         if not display:
             raise AssertionError("gnome-shell started no Xwayland")
         self.env.update(DISPLAY=display, XAUTHORITY=authority)
+
+    def display_config(self, method, arguments, reply):
+        return self.session.call_sync(
+            "org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+            "org.gnome.Mutter.DisplayConfig", method, arguments, GLib.VariantType(reply),
+            Gio.DBusCallFlags.NONE, 30000, None).unpack()
+
+    def set_scale(self, scale):
+        """The one monitor at that scale, as Settings' Displays panel sets it
+        (the scale GNOME offers nearest it, for that monitor's mode)."""
+        serial, monitors, _, _ = self.display_config(
+            "GetCurrentState", None, "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})")
+        [(names, modes, _)] = monitors
+        [mode] = [mode for mode in modes if mode[6].get("is-current")]
+        offered = min(mode[5], key=lambda each: abs(each - scale))
+        self.display_config("ApplyMonitorsConfig", GLib.Variant(
+            "(uua(iiduba(ssa{sv}))a{sv})",
+            (serial, 1, [(0, 0, offered, 0, True, [(names[0], mode[0], {})])], {})), "()")
+        self.wait_for(lambda: self.eval(
+            "global.display.get_monitor_scale(0)") == offered, f"the monitor at scale {offered}")
+        return offered
+
+    def start_xsettings(self):
+        """GNOME's settings daemon for X clients, as a session runs it: it
+        tells them the scale (Xft.dpi, and XSETTINGS) and the fonts."""
+        log = open(os.path.join(self.home, "gsd-xsettings.log"), "w")
+        self.processes.append(subprocess.Popen(["/usr/libexec/gsd-xsettings"], env=self.env,
+                                               stdout=log, stderr=log))
+        log.close()
 
     def _wait_for_input(self):
         """Makes the virtual keyboard and mouse, and waits until the shell
@@ -192,6 +223,14 @@ class GnomeDesktop(Desktop):
     def close(self):
         if self.session is not None:
             self.session.close_sync(None)
+        # the session's FUSE file systems (the document portal's, gvfs')
+        # outlive their daemons, and a folder under a dead one cannot be removed
+        with open("/proc/self/mounts") as mounts:
+            points = [line.split()[1] for line in mounts]
+        for point in points:
+            if point.startswith(self.home + os.sep):
+                subprocess.run(["umount", "--lazy", point], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
         super().close()
 
     def eval(self, script):

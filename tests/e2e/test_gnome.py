@@ -88,7 +88,8 @@ class ProgramOnGnome(unittest.TestCase):
 
     def setUp(self):
         _, entry = installed_desktop_entry()
-        command = GLib.shell_parse_argv(entry.get_string("Desktop Entry", "Exec"))[1]
+        command = self.command = GLib.shell_parse_argv(
+            entry.get_string("Desktop Entry", "Exec"))[1]
         self.log_path = os.path.join(desktop.home, f"{self.id()}.log")
         self.process = desktop.start(*command, *self.arguments, log_path=self.log_path,
                                      **self.extra_env)

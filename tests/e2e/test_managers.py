@@ -2,9 +2,11 @@
 screen of the size and resolution given: the window's place and outer size,
 a check that lists pairs and one that stops with the box, and the box: its
 place, what its title bar offers, no window left dead by any of it, and the
-keyboard staying with it.
+keyboard staying with it. At twice 96 DPI the desktop scales the program
+by Xft.dpi (as GNOME's and Xfce's settings do) or the user by
+QT_SCALE_FACTOR, and everything is measured in the screen's pixels.
 
-Usage: test_managers.py PROGRAM MANAGER WIDTHxHEIGHT [DPI]"""
+Usage: test_managers.py PROGRAM MANAGER WIDTHxHEIGHT [DPI [xft|qt]]"""
 
 import os
 import re
@@ -24,12 +26,18 @@ CONTROLS = {control.name: control for control in LAYOUT.controls}
 PAIRS_CASE = next(case for case in wiring_cases() if not case.message)
 BOX_CASE = next(case for case in wiring_cases() if case.message)
 
+# each control as a screen reader finds it: its role and name
+ACCESSIBLE = {"Editread": ("text", "Исходная строка:"), "LabelMain": ("label", "Исходная строка:"),
+              "ButtonOK": ("push button", "OK"), "MemoOut": ("text", "Пары скобок")}
+
 # what a title bar's buttons ask of the manager, by the action it lists for each
 TITLE_BAR_ACTIONS = ("_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MINIMIZE",
                      "_NET_WM_ACTION_MAXIMIZE")
 
 PROGRAM = None
 SCREEN = None  # the desktop's arguments: manager, width, height, dpi
+SCALED_BY = None  # what scales the program to the DPI: "xft", "qt" or nothing
+SCALE = 1  # the program's device pixels to its own
 desktop = None
 x = None  # the desktop's display, for what xdotool cannot ask of a manager
 
@@ -37,7 +45,9 @@ x = None  # the desktop's display, for what xdotool cannot ask of a manager
 def setUpModule():
     global desktop, x
     manager, width, height, dpi = SCREEN
-    desktop = common.open_desktop(Desktop(width, height, manager=manager, dpi=dpi))
+    resources = f"Xft.dpi: {dpi}\n" if SCALED_BY == "xft" else ""
+    desktop = common.open_desktop(Desktop(width, height, manager=manager, dpi=dpi,
+                                          resources=resources))
     x = xdisplay.Display(desktop.display)
     unittest.addModuleCleanup(x.close)
 
@@ -45,6 +55,7 @@ def setUpModule():
 def name(suffix):
     """A screenshot's name, for this manager and screen."""
     dpi = f"-{desktop.dpi}dpi" if desktop.dpi else ""
+    dpi += f"-{SCALED_BY}" if SCALED_BY else ""
     return f"e2e-{desktop.manager}-{desktop.size[0]}x{desktop.size[1]}{dpi}-{suffix}.png"
 
 
@@ -159,19 +170,42 @@ class FrameWatch:
 
 
 def centre(control):
-    """The control's centre in the window's client area."""
-    return control.left + control.width // 2, control.top + control.height // 2
+    """The control's centre in the window's client area, in the screen's pixels."""
+    return (round((control.left + control.width // 2) * SCALE),
+            round((control.top + control.height // 2) * SCALE))
+
+
+def scaled(rect):
+    return tuple(round(value * SCALE) for value in rect)
+
+
+def within_a_pixel(shown, expected):
+    """Where the program's pixels are whole device pixels each, a frame of an
+    odd number of device pixels leaves the outer size and the place a pixel off."""
+    slack = 0 if SCALE == 1 else 1
+    return all(abs(a - b) <= slack for a, b in zip(shown, expected))
 
 
 class UnderManager(common.ProgramWindow):
     def setUp(self):
         self.frames = FrameWatch()
         self.addCleanup(self.frames.close)
-        self.start_program(desktop, PROGRAM)
+        self.start_program(desktop, PROGRAM,
+                           **({"QT_SCALE_FACTOR": str(SCALE)} if SCALED_BY == "qt" else {}))
 
-    def click(self, control):
+    def click(self, control, outside=None):
+        """A click on the control; outside the box's frame if given, which
+        may cover the control's centre on a small screen or at a large scale."""
         left, top, _, _ = desktop.client_geometry(self.window)
-        dx, dy = centre(CONTROLS[control])
+        stored = CONTROLS[control]
+        dx, dy = centre(stored)
+        if outside:
+            box_left, box_top, box_width, box_height = desktop.frame_geometry(outside)
+            covered = lambda x: (box_left <= left + x < box_left + box_width
+                                 and box_top <= top + dy < box_top + box_height)
+            dx = next(x for x in (dx, round((stored.left + 10) * SCALE),
+                                  round((stored.left + stored.width - 10) * SCALE))
+                      if not covered(x))
         desktop.xdotool("mousemove", "--sync", str(left + dx), str(top + dy), "click", "1")
 
     def type_line(self, text):
@@ -219,10 +253,10 @@ class UnderManager(common.ProgramWindow):
 
 class Window(UnderManager):
     def test_the_window_opens_at_its_place_on_the_work_area_with_its_outer_size(self):
-        expected = on_work_area((WINDOW.left, WINDOW.top, WINDOW.width, WINDOW.height),
+        expected = on_work_area(scaled((WINDOW.left, WINDOW.top, WINDOW.width, WINDOW.height)),
                                 work_area())
         try:
-            desktop.wait_for(lambda: desktop.frame_geometry(self.window) == expected,
+            desktop.wait_for(lambda: within_a_pixel(desktop.frame_geometry(self.window), expected),
                              "the stored outer size at the stored place on the work area")
         except AssertionError:
             self.assertEqual(desktop.frame_geometry(self.window), expected)  # where it is
@@ -239,6 +273,25 @@ class Window(UnderManager):
             # counts, for shadows) showed one size and place from the start
             shapes = self.frames.frame_shapes(self.window)
             self.assertEqual(len(set(shapes)), 1, shapes)
+
+    def test_every_control_has_its_stored_place_inside_the_client(self):
+        """Read from the accessibility bus, in Qt's pixels, and measured in the screen's."""
+        left, top, width, height = desktop.wait_for(
+            lambda: within_a_pixel(desktop.frame_geometry(self.window)[2:],
+                                   scaled((WINDOW.width, WINDOW.height)))
+            and desktop.client_geometry(self.window), "the window at its outer size")
+        for control in LAYOUT.controls:
+            with self.subTest(control.name):
+                extents = self.accessible(*ACCESSIBLE[control.name]).queryComponent() \
+                    .getExtents(0)
+                x, y, w, h = scaled((extents.x, extents.y, extents.width, extents.height))
+                self.assertTrue(left <= x and x + w <= left + width
+                                and top <= y and y + h <= top + height,
+                                f"{control.name} at {(x, y, w, h)}, the client {(left, top, width, height)}")
+                if control.kind != "label":  # a label grows to its text
+                    self.assertEqual((x - left, y - top, w, h),
+                                     scaled((control.left, control.top, control.width,
+                                             control.height)))
 
     def test_a_check_lists_its_pairs_and_another_stops_with_its_box(self):
         for case in (PAIRS_CASE, BOX_CASE):
@@ -262,10 +315,12 @@ class Box(UnderManager):
         left, top, width, height = first = desktop.frame_geometry(self.box)
         desktop.screenshot(screenshot_path(name("box")))
         area_left, area_top, area_width, area_height = work_area()
-        self.assertLessEqual(abs(left + width / 2 - (area_left + area_width / 2)), 1, first)
-        self.assertLessEqual(abs(top + height / 2 - (area_top + area_height / 2)), 1, first)
+        # the frame's place is whole pixels of the program's, its size may be odd
+        slack = 1 if SCALE == 1 else SCALE / 2 + 0.5
+        self.assertLessEqual(abs(left + width / 2 - (area_left + area_width / 2)), slack, first)
+        self.assertLessEqual(abs(top + height / 2 - (area_top + area_height / 2)), slack, first)
         # the main window takes no input while the box is open
-        self.click("Editread")
+        self.click("Editread", outside=self.box)
         desktop.xdotool("type", "zz")
         desktop.xdotool("windowactivate", "--sync", self.box)
         self.close_box_with_enter(self.box)
@@ -304,7 +359,7 @@ class Box(UnderManager):
     def test_a_click_on_the_blocked_window_leaves_the_keyboard_with_the_box(self):
         desktop.xdotool("windowactivate", "--sync", self.box)
         before = user_time(self.window)
-        self.click("Editread")
+        self.click("Editread", outside=self.box)
         try:
             # the box had the keyboard before: it counts only once the click
             # has reached the program, behind the manager, which sees it first
@@ -321,5 +376,8 @@ if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
     manager, screen = sys.argv.pop(1), sys.argv.pop(1)
     dpi = int(sys.argv.pop(1)) if len(sys.argv) > 1 and sys.argv[1].isdigit() else None
+    if len(sys.argv) > 1 and sys.argv[1] in ("xft", "qt"):
+        SCALED_BY = sys.argv.pop(1)
+        SCALE = dpi / 96
     SCREEN = (manager, *map(int, screen.split("x")), dpi)
     unittest.main(verbosity=2)

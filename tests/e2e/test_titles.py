@@ -9,7 +9,6 @@ its theme and label say besides whether the title fits.
 Usage: test_titles.py PROGRAM openbox|kwin_x11|metacity"""
 
 import os
-import subprocess
 import sys
 import unittest
 
@@ -42,21 +41,6 @@ CASES = {
                  ("xft-120dpi", 100, 120, None), ("20px-font", 120, None, 20)],
 }
 
-class DesktopWithResources(Desktop):
-    """A desktop whose X resources are set before its manager starts, which
-    reads them once."""
-
-    def __init__(self, resources, **arguments):
-        self.resources = resources
-        super().__init__(**arguments)
-
-    def _start_session_bus(self):
-        if self.resources:
-            subprocess.run(["xrdb", "-nocpp", "-merge"], input=self.resources, text=True,
-                           env=self.env, check=True, timeout=30)
-        super()._start_session_bus()
-
-
 class WholeTitle(unittest.TestCase):
     def test_the_box_shows_its_whole_title(self):
         for name, dpi, xft_dpi, font_pixels in CASES[MANAGER]:
@@ -64,8 +48,8 @@ class WholeTitle(unittest.TestCase):
                 self.check(name, dpi, xft_dpi, font_pixels)
 
     def check(self, name, dpi, xft_dpi, font_pixels):
-        desktop = DesktopWithResources(f"Xft.dpi: {xft_dpi}\n" if xft_dpi else "",
-                                       manager=MANAGER, dpi=dpi)
+        desktop = Desktop(manager=MANAGER, dpi=dpi,
+                          resources=f"Xft.dpi: {xft_dpi}\n" if xft_dpi else "")
         self.addCleanup(desktop.close)
         shot = lambda what: screenshot_path(f"e2e-{MANAGER}-{name}-{what}.png")
         whole = reference_title_width(desktop, shot("reference"))
