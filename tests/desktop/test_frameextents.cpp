@@ -48,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FrameCase{"NoFrame", {0, 0, 0, 0}, 2.0, {0, 0, 0, 0}},
                     FrameCase{"AtOneAndAHalf", {3, 45, 3, 3}, 1.5, {2, 30, 2, 2}},
                     FrameCase{"AtThree", {1, 61, 1, 1}, 3.0, {0, 20, 1, 1}}),
-    [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FrameCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 } // namespace
