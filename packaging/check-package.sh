@@ -35,8 +35,9 @@ check "the desktop entry validates" \
     desktop-file-validate "$stage/usr/share/applications/$app_id.desktop"
 check "the AppStream metadata validates" \
     appstreamcli validate --pedantic --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml"
-check "the icon theme holds the icon at every size, each of its size" \
-    python3 packaging/check_icons.py theme "$stage" "$app_id"
+# Debian's own Python, which has gdk-pixbuf's bindings
+check "the icon theme holds the icon at every size, each of its size, readable by gdk-pixbuf" \
+    /usr/bin/python3 packaging/check_icons.py theme "$stage" "$app_id"
 # what a software centre reads: the catalogue that GNOME Software and KDE
 # Discover take their list from, composed from the installed tree
 composed() {

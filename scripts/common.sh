@@ -3,8 +3,11 @@
 # rsvg-convert renders every size of the icon from its drawing
 build_packages=(cmake ninja-build g++ pkg-config python3 librsvg2-bin)
 qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev fonts-dejavu-core)
-test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev)
-packaging_packages=(dpkg-dev desktop-file-utils appstream appstream-compose)
+# the installed icons read as GTK (gdk-pixbuf, with its SVG loader) and Qt (with its SVG plug-in) read them
+test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev
+    python3-gi gir1.2-gdkpixbuf-2.0 librsvg2-common libqt6svg6)
+packaging_packages=(dpkg-dev desktop-file-utils appstream appstream-compose
+    python3-gi gir1.2-gdkpixbuf-2.0 librsvg2-common)
 # the Windows build: the cross compiler, wixl and msitools for its installer,
 # and Wine to run its tests on virtual displays whose work area they set
 windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 fonts-wine
