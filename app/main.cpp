@@ -1,6 +1,7 @@
 #include "DesktopEntry.h"
 #include "PlatformChoice.h"
 #include "TFormMain.h"
+#include "WindowRole.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,6 +10,7 @@ int main(int argc, char* argv[]) {
     ApplyPlatformChoice(argc, argv);
     QApplication application(argc, argv);
     NameDesktopEntry(QStringLiteral(BRACKETPAIRS_APP_ID));
+    PresentWindowsAsFrames();
     // The desktop's icon theme holds the installed program's icon at every size;
     // a program run where it was built has only its own.
     QApplication::setWindowIcon(

@@ -88,6 +88,17 @@ class Program(common.ProgramWindow):
         self.assertIn("Icon (32 x 32)", icon)
         desktop.screenshot(screenshot_path("e2e-window.png"))
 
+    def test_a_screen_reader_meets_a_window_holding_the_controls(self):
+        """Orca presents a frame as a window: the application holds the one
+        frame «Стек», and it the controls, in the layout's order."""
+        app = desktop.wait_for(lambda: common.application(self.process.pid),
+                               "the program on the accessibility bus")
+        tree = lambda node: [(child.getRoleName(), child.name) for child in node]
+        desktop.wait_for(lambda: tree(app), "the window on the accessibility bus")
+        self.assertEqual(tree(app), [("frame", "Стек")])
+        self.assertEqual(tree(app[0]), [("text", "Исходная строка:"), ("label", "Исходная строка:"),
+                                        ("push button", "OK"), ("text", "Пары скобок")])
+
     def test_checks_list_their_pairs_and_stop_with_their_message(self):
         common.check_wiring_cases(self)
 
