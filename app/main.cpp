@@ -1,16 +1,19 @@
 #include "DesktopEntry.h"
 #include "PlatformChoice.h"
+#include "QtTranslations.h"
 #include "TFormMain.h"
 #include "WindowRole.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QLocale>
 
 int main(int argc, char* argv[]) {
     ApplyPlatformChoice(argc, argv);
     QApplication application(argc, argv);
     NameDesktopEntry(QStringLiteral(BRACKETPAIRS_APP_ID));
     PresentWindowsAsFrames();
+    InstallQtTranslations(QLocale::system());
     // The desktop's icon theme holds the installed program's icon at every size;
     // a program run where it was built has only its own.
     QApplication::setWindowIcon(

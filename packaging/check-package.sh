@@ -67,6 +67,7 @@ check "its dependencies come from the binary" \
 # the field parsed as Debian's relations are: a comma-separated list
 recommends() { dpkg-deb -f "$deb" Recommends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$1"; }
 check "it recommends Qt's Wayland platform" recommends qt6-wayland
+check "it recommends Qt's translations" recommends qt6-translations-l10n
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped - installing the package needs root"

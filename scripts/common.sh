@@ -3,9 +3,12 @@
 # rsvg-convert renders every size of the icon from its drawing
 build_packages=(cmake ninja-build g++ pkg-config python3 librsvg2-bin)
 qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev fonts-dejavu-core)
-# the installed icons read as GTK (gdk-pixbuf, with its SVG loader) and Qt (with its SVG plug-in) read them
+# the installed icons read as GTK (gdk-pixbuf, with its SVG loader) and Qt
+# (with its SVG plug-in) read them
 test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev
-    python3-gi gir1.2-gdkpixbuf-2.0 librsvg2-common libqt6svg6)
+    python3-gi gir1.2-gdkpixbuf-2.0 librsvg2-common libqt6svg6
+    # Qt's own Russian, which the program's menus are tested in
+    qt6-translations-l10n)
 packaging_packages=(dpkg-dev desktop-file-utils appstream appstream-compose
     python3-gi gir1.2-gdkpixbuf-2.0 librsvg2-common)
 # the Windows build: the cross compiler, wixl and msitools for its installer,
