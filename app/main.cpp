@@ -1,3 +1,4 @@
+#include "ColorScheme.h"
 #include "DesktopEntry.h"
 #include "PlatformChoice.h"
 #include "QtTranslations.h"
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
     NameDesktopEntry(QStringLiteral(BRACKETPAIRS_APP_ID));
     PresentWindowsAsFrames();
     InstallQtTranslations(QLocale::system());
+    const ColorSchemeFollower colorScheme;
     // The desktop's icon theme holds the installed program's icon at every size;
     // a program run where it was built has only its own.
     QApplication::setWindowIcon(
