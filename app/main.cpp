@@ -1,3 +1,4 @@
+#include "AfterFirstFrame.h"
 #include "ColorScheme.h"
 #include "DesktopEntry.h"
 #include "PlatformChoice.h"
@@ -16,13 +17,15 @@ int main(int argc, char* argv[]) {
     PresentWindowsAsFrames();
     InstallQtTranslations(QLocale::system());
     const ColorSchemeFollower colorScheme;
-    // The desktop's icon theme holds the installed program's icon at every size;
-    // a program run where it was built has only its own.
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral(BRACKETPAIRS_APP_ID), QIcon(QStringLiteral(":/MAINICON"))));
 
     TFormMain window;
     FormMain = &window;
+    // The desktop's icon theme holds the installed program's icon at every size;
+    // a program run where it was built has only its own.
+    AfterFirstFrame(window, [] {
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(BRACKETPAIRS_APP_ID),
+                                                     QIcon(QStringLiteral(":/MAINICON"))));
+    });
     window.show();
     return QApplication::exec();
 }

@@ -82,10 +82,14 @@ started_program() {
     local shown=0
     started "The installed program" "$pid" "$log" window_shown "Стек" || shown=$?
     # the theme's icon, larger than the program's own 32 x 32 (which sizes of
-    # it Qt hands the window is its own choice)
-    local sizes=
-    [ $shown -ne 0 ] || sizes=$(xprop -id "$(xdotool search --onlyvisible --name '^Стек$' |
-        head -n 1)" -notype _NET_WM_ICON | sed -n 's/^.*Icon (\([0-9]*\) x [0-9]*).*$/\1/p')
+    # it Qt hands the window is its own choice), set once the first frame is
+    # drawn: looked for a few seconds
+    local sizes= tries=50
+    while [ $shown -eq 0 ] && [ -z "$sizes" ] && [ $((tries -= 1)) -ge 0 ]; do
+        sizes=$(xprop -id "$(xdotool search --onlyvisible --name '^Стек$' | head -n 1)" \
+            -notype _NET_WM_ICON | sed -n 's/^.*Icon (\([0-9]*\) x [0-9]*).*$/\1/p')
+        [ -n "$sizes" ] || sleep 0.1
+    done
     local widest
     widest=$(sort -n <<<"$sizes" | tail -n 1)
     if [ $shown -eq 0 ] && [ "${widest:-0}" -le 32 ]; then

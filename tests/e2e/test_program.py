@@ -84,7 +84,9 @@ class Program(common.ProgramWindow):
         frame = desktop.wait_for(lambda: (g := desktop.frame_geometry(self.window)) == stored
                                  and g, "the stored place and size", seconds=5)
         self.assertEqual(frame, stored)
-        icon = desktop.run("xprop", "-id", self.window, "-notype", "_NET_WM_ICON")
+        # set once the first frame is drawn
+        icon = desktop.wait_for(lambda: "Icon (" in (icon := desktop.run(
+            "xprop", "-id", self.window, "-notype", "_NET_WM_ICON")) and icon, "the window's icon")
         self.assertIn("Icon (32 x 32)", icon)
         desktop.screenshot(screenshot_path("e2e-window.png"))
 
