@@ -44,6 +44,8 @@ ColorSchemeFollower::ColorSchemeFollower(QObject* parent)
     if (!follows)
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
+    // the slot's argument type, which QtDBus must know by name to connect it
+    qRegisterMetaType<QDBusVariant>();
     bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
                 this, SLOT(settingChanged(QString, QString, QDBusVariant)));
     QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
