@@ -39,7 +39,9 @@ desktop_packages=(xvfb xauth openbox xdotool x11-utils imagemagick python3 pytho
     # X resources (Xft.dpi), and a user's font through Qt's GTK theme
     x11-xserver-utils qt6-gtk-platformtheme
     weston mutter qt6-wayland
-    gnome-shell kwin-wayland kwin-x11 kwin-style-breeze metacity xwayland)
+    gnome-shell kwin-wayland kwin-x11 kwin-style-breeze metacity xwayland
+    # a Russian user's locale, made by the test from glibc's sources
+    locales)
 
 # ensure_packages PACKAGE...: installs the Debian packages that are missing when
 # run as root; otherwise prints the one line that installs them, and fails.

@@ -1,10 +1,12 @@
 """The program as a package installs it, started under openbox from the
 installed tree, whose data folder leads to its icon theme: what the window
-manager, task bars and Alt+Tab take from the window.
+manager, task bars and Alt+Tab take from the window; and Qt's own texts, in
+the user's language.
 
 Usage: test_installed.py STAGE  (the install's root: STAGE/usr/bin/bracketpairs)"""
 
 import os
+import subprocess
 import sys
 import unittest
 
@@ -15,6 +17,12 @@ import common
 from desktop import Desktop
 
 APP_ID = "org.bracketpairs.BracketPairs"
+# What a screen reader says OK does, in Qt's words: Qt's English, or its
+# Russian translation
+OK_ACTIONS = {
+    "C.UTF-8": ["Triggers the action", "Sets the focus"],
+    "ru_RU.UTF-8": ["Выполнить действие", "Установить фокус"],
+}
 STAGE = None
 desktop = None
 
@@ -22,6 +30,12 @@ desktop = None
 def setUpModule():
     global desktop
     desktop = common.open_desktop(Desktop())
+    # the Russian locale, which glibc need not have generated, made for the test
+    locales = os.path.join(desktop.home, "locale")
+    os.makedirs(locales)
+    subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8",
+                    os.path.join(locales, "ru_RU.UTF-8")], check=True)
+    desktop.env["LOCPATH"] = locales
 
 
 def theme_icon(size):
@@ -60,8 +74,21 @@ def differs(one, other):
 
 class Installed(common.ProgramWindow):
     def setUp(self):
+        self.start(locale="C.UTF-8")
+
+    def start(self, locale):
         self.start_program(desktop, os.path.join(STAGE, "usr/bin/bracketpairs"),
-                           XDG_DATA_DIRS=os.path.join(STAGE, "usr/share") + ":/usr/share")
+                           XDG_DATA_DIRS=os.path.join(STAGE, "usr/share") + ":/usr/share",
+                           LC_ALL=locale, LANGUAGE="")
+
+    def test_qts_own_texts_speak_the_users_language(self):
+        for locale, actions in OK_ACTIONS.items():
+            with self.subTest(locale):
+                if locale != "C.UTF-8":
+                    common.end_program(self.process)
+                    self.start(locale)
+                ok = self.accessible("push button", "OK").queryAction()
+                self.assertEqual([ok.getDescription(i) for i in range(ok.nActions)], actions)
 
     def test_the_window_shows_the_themes_icon_at_its_sizes(self):
         icons = desktop.wait_for(lambda: window_icons(self.window), "the window's icon")
