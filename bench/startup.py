@@ -1,6 +1,9 @@
-"""Start-up to the window on the screen, and the peak memory then, of the
-program beside a bare Qt window with the same four controls. Both run in turn
-on one virtual display with a window manager; the median of each is reported.
+"""Start-up to the window's first frame on the screen, and the peak memory
+then, of the program beside a bare Qt window with the same four controls.
+Both run in turn on one virtual display with a window manager; the median of
+each is reported. The first frame is seen as soon as the label's text is
+drawn: the screen is read every millisecond, not through a program started
+for each look, whose own start would hide the difference.
 
 Usage: /usr/bin/python3 bench/startup.py PROGRAM BARE_WINDOW [ROUNDS]"""
 
@@ -8,6 +11,8 @@ import os
 import statistics
 import sys
 import time
+
+from Xlib import X, display
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from desktop import Desktop  # noqa: E402
@@ -21,11 +26,48 @@ def peak_kib(pid):
     raise RuntimeError("no VmHWM")
 
 
+LAYOUT = None  # the stored layout, read once the tests' modules are found
+
+
+def label_drawn(screen, window):
+    """Whether the label's text is on the screen: a dark pixel in its middle row."""
+    label = next(control for control in LAYOUT.controls if control.name == "LabelMain")
+    try:
+        place = window.translate_coords(screen.screen().root, 0, 0)
+        row = screen.screen().root.get_image(-place.x + label.left, -place.y + label.top
+                                             + label.height // 2, label.width, 1,
+                                             X.ZPixmap, 0xFFFFFFFF).data
+    except Exception:  # not yet mapped, or gone
+        return False
+    return any(row[i] < 0x60 and row[i + 1] < 0x60 and row[i + 2] < 0x60
+               for i in range(0, len(row), 4))
+
+
+def first_frame(screen, deadline):
+    """Waits for a new top-level window and its first frame; returns when.
+    The root's new windows are watched from before the program starts."""
+    window = None
+    while time.monotonic() < deadline:
+        while screen.pending_events():
+            event = screen.next_event()
+            if event.type == X.CreateNotify and not event.override and event.width > 200:
+                window = event.window
+        if window is not None and label_drawn(screen, window):
+            return time.monotonic()
+        time.sleep(0.001)
+    raise AssertionError("no first frame within 30 s")
+
+
 def measure(desktop, program):
+    screen = display.Display(desktop.display)
+    root = screen.screen().root
+    root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    screen.sync()
     start = time.monotonic()
     process = desktop.start(program)
+    elapsed = first_frame(screen, start + 30) - start
+    screen.close()
     desktop.wait_for(lambda: desktop.window_named("Стек"), "the window", seconds=30)
-    elapsed = time.monotonic() - start
     peak = peak_kib(process.pid)
     process.kill()
     process.wait()
@@ -34,6 +76,11 @@ def measure(desktop, program):
 
 
 def main():
+    global LAYOUT
+    sys.path[:0] = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", folder)
+                    for folder in ("ui", "tests/cases")]
+    import common
+    LAYOUT = common.stored_layout()
     program, bare = map(os.path.abspath, sys.argv[1:3])
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 15
     desktop = Desktop()

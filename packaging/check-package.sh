@@ -40,8 +40,9 @@ check "the desktop entry validates" \
     desktop-file-validate "$stage/usr/share/applications/$app_id.desktop"
 check "the AppStream metadata validates" \
     appstreamcli validate --pedantic --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml"
-check "the icon theme holds the icon at every size, each of its size" \
-    python3 packaging/check_icons.py theme "$stage" "$app_id" $theme_sizes
+# Debian's own Python, which has gdk-pixbuf's bindings
+check "the icon theme holds the icon at every size, each of its size, readable by gdk-pixbuf" \
+    /usr/bin/python3 packaging/check_icons.py theme "$stage" "$app_id" $theme_sizes
 # what a software centre reads: the catalogue that GNOME Software and KDE
 # Discover take their list from, composed from the installed tree
 composed() {
@@ -73,6 +74,7 @@ check "its dependencies come from the binary" \
 # the field parsed as Debian's relations are: a comma-separated list
 recommends() { dpkg-deb -f "$deb" Recommends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$1"; }
 check "it recommends Qt's Wayland platform" recommends qt6-wayland
+check "it recommends Qt's translations" recommends qt6-translations-l10n
 # Debian's own reading of the package: its changelog's newest entry is this version
 check "its changelog's newest entry is the package's version" \
     sh -c "[ \"\$(dpkg-parsechangelog -l packaging/changelog -S Version)\" = \"\$(dpkg-deb -f '$deb' Version)\" ]"
@@ -100,10 +102,14 @@ started_program() {
         shown=1
     fi
     # the theme's icon, larger than the program's own 32 x 32 (which sizes of
-    # it Qt hands the window is its own choice)
-    local sizes=
-    [ $shown -ne 0 ] || sizes=$(xprop -id "$(program_window "$pid")" -notype _NET_WM_ICON |
-        sed -n 's/^.*Icon (\([0-9]*\) x [0-9]*).*$/\1/p')
+    # it Qt hands the window is its own choice), set once the first frame is
+    # drawn: looked for a few seconds
+    local sizes= tries=50
+    while [ $shown -eq 0 ] && [ -z "$sizes" ] && [ $((tries -= 1)) -ge 0 ]; do
+        sizes=$(xprop -id "$(program_window "$pid")" -notype _NET_WM_ICON |
+            sed -n 's/^.*Icon (\([0-9]*\) x [0-9]*).*$/\1/p')
+        [ -n "$sizes" ] || sleep 0.1
+    done
     local widest
     widest=$(sort -n <<<"$sizes" | tail -n 1)
     if [ $shown -eq 0 ] && [ "${widest:-0}" -le 32 ]; then

@@ -3,10 +3,14 @@
 # rsvg-convert renders every size of the icon from its drawing
 build_packages=(cmake ninja-build g++ pkg-config python3 librsvg2-bin)
 qt_packages=(qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev fonts-dejavu-core)
-# locales: the sources of the locales the character type's test makes
-test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev locales)
-# lintian: Debian's own checks of the package
-packaging_packages=(dpkg-dev desktop-file-utils appstream appstream-compose lintian)
+# locales: the sources of the locales the character type's test makes; the
+# installed icons read as GTK (gdk-pixbuf, with its SVG loader) and Qt (with
+# its SVG plug-in) read them; Qt's own Russian, which the menus are tested in
+test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev locales
+    python3-gi gir1.2-gdkpixbuf-2.0 librsvg2-common libqt6svg6 qt6-translations-l10n)
+# lintian: Debian's own checks of the package; gdk-pixbuf reads its icons
+packaging_packages=(dpkg-dev desktop-file-utils appstream appstream-compose lintian
+    python3-gi gir1.2-gdkpixbuf-2.0 librsvg2-common)
 # the Windows build: the cross compiler; for its tests wixl and msitools for its
 # installer, and Wine to run them on virtual displays whose work area they set
 windows_build_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686)
@@ -36,7 +40,9 @@ desktop_packages=(xvfb xauth openbox xdotool x11-utils imagemagick python3 pytho
     # X resources (Xft.dpi), and a user's font through Qt's GTK theme
     x11-xserver-utils qt6-gtk-platformtheme
     weston mutter qt6-wayland
-    gnome-shell kwin-wayland kwin-x11 kwin-style-breeze metacity xwayland)
+    gnome-shell kwin-wayland kwin-x11 kwin-style-breeze metacity xwayland
+    # a Russian user's locale, made by the test from glibc's sources
+    locales)
 
 # needs_i386 PACKAGE...: one of them is of the i386 architecture, which dpkg
 # does not have yet.

@@ -59,7 +59,7 @@ def qt_application(pid):
     GNOME, Qt's GTK theme registers a second application, GTK's, with nothing in it."""
     for app in common.read(lambda: list(common.pyatspi.Registry.getDesktop(0)), []):
         if (app is not None and common.read(app.get_process_id) == pid
-                and find(app, "filler", "Стек") is not None):
+                and find(app, "frame", "Стек") is not None):
             return app
     return None
 
@@ -121,7 +121,7 @@ class OnGnome(ProgramOnGnome):
                                      "the edit")
         self.memo = desktop.wait_for(lambda: find(self.app, "text", "Пары скобок"), "the memo")
         self.ok = desktop.wait_for(lambda: find(self.app, "push button", "OK"), "OK")
-        self.window = find(self.app, "filler", "Стек")
+        self.window = find(self.app, "frame", "Стек")
         # the place and size once the program is up, not as first mapped
         self.main = self.shown("Стек")
 

@@ -84,9 +84,22 @@ class Program(common.ProgramWindow):
         frame = desktop.wait_for(lambda: (g := desktop.frame_geometry(self.window)) == stored
                                  and g, "the stored place and size", seconds=5)
         self.assertEqual(frame, stored)
-        icon = desktop.run("xprop", "-id", self.window, "-notype", "_NET_WM_ICON")
+        # set once the first frame is drawn
+        icon = desktop.wait_for(lambda: "Icon (" in (icon := desktop.run(
+            "xprop", "-id", self.window, "-notype", "_NET_WM_ICON")) and icon, "the window's icon")
         self.assertIn("Icon (32 x 32)", icon)
         desktop.screenshot(screenshot_path("e2e-window.png"))
+
+    def test_a_screen_reader_meets_a_window_holding_the_controls(self):
+        """Orca presents a frame as a window: the application holds the one
+        frame «Стек», and it the controls, in the layout's order."""
+        app = desktop.wait_for(lambda: common.application(self.process.pid),
+                               "the program on the accessibility bus")
+        tree = lambda node: [(child.getRoleName(), child.name) for child in node]
+        desktop.wait_for(lambda: tree(app), "the window on the accessibility bus")
+        self.assertEqual(tree(app), [("frame", "Стек")])
+        self.assertEqual(tree(app[0]), [("text", "Исходная строка:"), ("label", "Исходная строка:"),
+                                        ("push button", "OK"), ("text", "Пары скобок")])
 
     def test_checks_list_their_pairs_and_stop_with_their_message(self):
         common.check_wiring_cases(self)

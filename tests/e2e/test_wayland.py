@@ -83,7 +83,7 @@ class ProgramOnWayland(unittest.TestCase):
             with open(self.log_path, errors="replace") as log:
                 said = [line for line in log if " -> " not in line and "@" not in line]
             raise AssertionError(f"the program did not show up: {''.join(said[-20:])}")
-        self.main = desktop.wait_for(lambda: self.find("filler", "Стек"), "the window «Стек»")
+        self.main = desktop.wait_for(lambda: self.find("frame", "Стек"), "the window «Стек»")
         self.edit = desktop.wait_for(lambda: self.find("text", "Исходная строка:"), "the edit")
         self.memo = desktop.wait_for(lambda: self.find("text", "Пары скобок"), "the memo")
         self.ok = desktop.wait_for(lambda: self.find("push button", "OK"), "OK")
