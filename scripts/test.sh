@@ -43,8 +43,10 @@ suite() {
     shift 2
     echo "== $name"
     log=$(mktemp)
-    # the tests asked for: a folder configured without them before keeps that
-    if "${configure_prefix[@]}" cmake -S . -B "$dir" -G Ninja -DBUILD_TESTING=ON "$@" >"$log" 2>&1 &&
+    # the tests asked for: a folder configured without them before keeps that;
+    # and any warning the project's own code gives is a failure, so none creeps in
+    if "${configure_prefix[@]}" cmake -S . -B "$dir" -G Ninja -DBUILD_TESTING=ON \
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >"$log" 2>&1 &&
         cmake --build "$dir" -j "$(build_jobs)" >>"$log" 2>&1; then
         "${ctest_prefix[@]}" ctest --test-dir "$dir" -j "$(build_jobs)" --output-on-failure \
             --timeout 600 2>&1 | tee "$log"
