@@ -24,9 +24,11 @@ LEFT_OUT = ["e2e_openbox", "e2e_wayland_weston", "e2e_wayland_mutter", "e2e_gnom
 NEEDS_PROGRAMS = {"desktop", "browser", "scripts", "wine"}
 
 
-# what the build and the unit tests run by name: the build's own packages
+# what the build and the unit tests run by name: the build's own packages; and
+# what every Debian system has: gzip, for the manual page and the changelog,
+# and localedef, which makes the locales the character type's test reads
 BUILD_TOOLS = ["sh", "make", "c++", "as", "ld", "ar", "ranlib", "pkg-config", "python3",
-               "rsvg-convert"]
+               "rsvg-convert", "gzip", "localedef"]
 
 
 def build_tools(folder):
