@@ -92,6 +92,13 @@ class SeleniumEngine:
         actions.pointer_action.move_to_location(round(x), round(y)).click()
         actions.perform()
 
+    def drag(self, start, end):
+        """The mouse pressed at start (x, y in the page), moved to end, let go."""
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(*map(round, start)).pointer_down()
+        actions.pointer_action.move_to_location(*map(round, end)).pointer_up()
+        actions.perform()
+
     def screenshot(self, path):
         self.driver.save_screenshot(str(path))
 
@@ -285,6 +292,9 @@ class Firefox:
 
     def click(self, name):
         self.browser.click(*self.run(CENTRE, name))
+
+    def drag(self, start, end):
+        self.browser.drag(start, end)
 
     def wheel(self, name, delta_y):
         self.browser.wheel(*self.run(CENTRE, name), delta_y)
