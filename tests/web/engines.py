@@ -24,6 +24,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 import bidi
+from pageready import wait_until_ready
 from browser import WINDOW_SIZE, start_browser
 
 READY = "return document.documentElement.dataset.ready === 'true'"
@@ -65,7 +66,11 @@ class SeleniumEngine:
         self.driver.switch_to.default_content()
         self.driver.set_window_size(*WINDOW_SIZE)
         self.driver.get(page.as_uri())
-        wait_until(lambda: self.driver.execute_script(READY))
+        wait_until_ready(lambda: self.driver.execute_script(READY), self.driver.execute_script,
+                         self.console)
+
+    # the console's messages, where the driver hands them over
+    console = None
 
     def run(self, script, *args):
         return self.driver.execute_script(script, *args)
@@ -119,6 +124,9 @@ class Chromium(SeleniumEngine):
     def open(self, page):
         self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
         super().open(page)
+
+    def console(self):
+        return self.driver.get_log("browser")
 
     def wheel(self, name, delta_y):
         element = self.driver.find_element(By.ID, name)
@@ -221,7 +229,7 @@ class WebKit(SeleniumEngine):
             f"height:{height}px'></iframe>", encoding="utf-8")
         self.driver.get(self.frame_page.as_uri())
         self.driver.switch_to.frame(0)
-        wait_until(lambda: self.driver.execute_script(READY))
+        wait_until_ready(lambda: self.driver.execute_script(READY), self.driver.execute_script)
 
     def quit(self):
         try:
@@ -270,7 +278,7 @@ class Firefox:
     def open(self, page):
         self.browser.set_viewport(*WINDOW_SIZE)
         self.browser.navigate(page.as_uri())
-        wait_until(lambda: self.run_async(READY_IN_A_FRAME))
+        wait_until_ready(lambda: self.run_async(READY_IN_A_FRAME), self.run)
 
     def run(self, script, *args):
         return self.browser.run(script, args)
