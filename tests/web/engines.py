@@ -31,6 +31,9 @@ READY = "return document.documentElement.dataset.ready === 'true'"
 # the same, asked in the next frame: by then an autofocus has been applied
 READY_IN_A_FRAME = ("var done = arguments[0]; requestAnimationFrame(function () {"
                     "  done(document.documentElement.dataset.ready === 'true'); });")
+TWO_FRAMES_ON = ("var done = arguments[0];"
+                 "requestAnimationFrame(function () { requestAnimationFrame(function () {"
+                 "  done(true); }); });")
 CENTRE = ("var r = document.getElementById(arguments[0]).getBoundingClientRect();"
           "return [r.left + r.width / 2, r.top + r.height / 2];")
 KEYS = {"Tab": Keys.TAB, "Enter": Keys.ENTER, "Space": Keys.SPACE, "Escape": Keys.ESCAPE}
@@ -213,12 +216,23 @@ class WebKit(SeleniumEngine):
 
     def screenshot(self, path):
         # what the screen shows, scroll bars drawn over the page too; its own
-        # screenshot may never come once the page has scrolled
+        # screenshot may never come once the page has scrolled. The screen is
+        # read only once the page has drawn what was last done to it (two
+        # frames on) and two readings running agree: it lags behind the page.
         window = self.window()
         width, height = self.run("return [innerWidth, innerHeight]")
-        subprocess.run(["import", "-window", window, "-crop",
-                        f"{width}x{height}+{self.offset[0]}+{self.offset[1]}", "+repage",
-                        f"png:{path}"], check=True, timeout=30)
+        self.run_async(TWO_FRAMES_ON)
+        grab = ["import", "-window", window, "-crop",
+                f"{width}x{height}+{self.offset[0]}+{self.offset[1]}", "+repage", "png:-"]
+        last = []
+
+        def held_still():
+            taken = subprocess.run(grab, check=True, timeout=30, capture_output=True).stdout
+            same = last == [taken]
+            last[:] = [taken]
+            return same
+        wait_until(held_still, 10)
+        pathlib.Path(path).write_bytes(last[0])
 
     def view(self, page, width, height):
         # the window goes no narrower than about 450 px: the page is shown
