@@ -45,23 +45,38 @@ var Module = (function () {
     event.preventDefault();
   }
 
-  // The box has one control, and the focus stays on it: Tab, or a click on
-  // the box or beside it, does not take it away.
+  // The box has one control, and the keyboard stays on it: Tab brings the
+  // focus back to it, wherever a click on the box's text left it.
   function keepFocusInBox(event) {
-    if (event.key === 'Tab') {
+    if (box.open && event.key === 'Tab') {
+      event.preventDefault();
+      boxOk.focus();
+    }
+  }
+  // The box's text can be selected, to copy it; a press on its edge or
+  // beside it leaves the focus on OK.
+  function keepFocusOnOk(event) {
+    if (event.target === box) {
       event.preventDefault();
     }
   }
-  function keepFocusOnOk(event) {
-    if (event.target !== boxOk) {
-      event.preventDefault();
+  // A click on the box's text takes the focus off OK: it comes back unless
+  // the click selected some text. A click on selected text collapses the
+  // selection only after its mouseup, hence the second look.
+  function returnFocusToOk() {
+    if (box.open && document.activeElement !== boxOk && document.getSelection().isCollapsed) {
+      boxOk.focus();
     }
   }
 
   button.addEventListener('click', check);
   form.addEventListener('keydown', keepFocusInForm);
-  box.addEventListener('keydown', keepFocusInBox);
+  document.addEventListener('keydown', keepFocusInBox);
   box.addEventListener('mousedown', keepFocusOnOk);
+  box.addEventListener('mouseup', function () {
+    returnFocusToOk();
+    setTimeout(returnFocusToOk, 0);
+  });
   boxOk.addEventListener('click', function () {
     box.close();
   });

@@ -147,6 +147,7 @@ class FrameWatch:
         self.display.close()
 
     def read(self):
+        self.display.sync()  # every event the server sent before now
         while self.display.pending_events():
             event = self.display.next_event()
             if event.type in (X.CreateNotify, X.ConfigureNotify):
@@ -159,14 +160,23 @@ class FrameWatch:
                 self.shown.setdefault(event.window.id, []).append(
                     self.last_shape[event.window.id])
 
-    def frame_shapes(self, client):
-        """The shapes that the frame around the client has shown."""
-        self.read()
+    def frame_of(self, client):
+        """The manager's frame around the client: its top-level window."""
         window = self.display.create_resource_object("window", int(client))
         root = self.display.screen().root
         while (parent := window.query_tree().parent) != root:
             window = parent
-        return self.shown.get(window.id, [])
+        return window.id
+
+    def frame_shapes(self, client):
+        """The shapes that the frame around the client has shown."""
+        self.read()
+        return self.shapes_of(self.frame_of(client))
+
+    def shapes_of(self, frame):
+        """The shapes that the frame has shown, also once it is gone."""
+        self.read()
+        return list(self.shown.get(frame, []))
 
 
 def centre(control):
@@ -304,21 +314,49 @@ class Window(UnderManager):
                 self.assertEqual(self.edit_text(), case.text)
 
 
+def assert_centred_on_work_area(test, box):
+    """The box's frame, read at once, is centred on the work area: a box
+    placed with another window's frame, or moved after it is mapped, shows."""
+    left, top, width, height = first = desktop.frame_geometry(box)
+    area_left, area_top, area_width, area_height = work_area()
+    # the frame's place is whole pixels of the program's, its size may be odd
+    slack = 1 if SCALE == 1 else SCALE / 2 + 0.5
+    test.assertLessEqual(abs(left + width / 2 - (area_left + area_width / 2)), slack, first)
+    test.assertLessEqual(abs(top + height / 2 - (area_top + area_height / 2)), slack, first)
+
+
+class FramelessWindow(UnderManager):
+    def test_the_box_is_centred_with_its_own_frame_beside_a_window_that_has_none(self):
+        if not manager_supports("_NET_REQUEST_FRAME_EXTENTS"):
+            self.skipTest("the manager estimates no frame: the box is centred with its "
+                          "window's, all the program can know before the box is shown")
+        # the window full screen, with no frame: the box's frame is not its
+        # window's, and only the manager's estimate of the box's own tells it
+        ask_manager(self.window, "_NET_WM_STATE", 1, x.intern_atom("_NET_WM_STATE_FULLSCREEN"),
+                    0, 2)
+        desktop.wait_for(lambda: desktop.frame_geometry(self.window) ==
+                         desktop.client_geometry(self.window) == (0, 0) + desktop.size,
+                         "the window full screen, with no frame")
+        box = self.check(BOX_CASE)
+        try:
+            assert_centred_on_work_area(self, box)
+        finally:
+            desktop.screenshot(screenshot_path(name("box-by-full-screen-window")))
+        self.assertGreater(desktop.frame_geometry(box)[3], desktop.client_geometry(box)[3])
+        desktop.xdotool("windowactivate", "--sync", box)
+        self.close_box_with_enter(box)
+
+
 class Box(UnderManager):
     def setUp(self):
         super().setUp()
         self.box = self.check(BOX_CASE)
 
     def test_the_box_is_centred_on_the_work_area_from_the_start_and_blocks_its_window(self):
-        # read at once: a box placed with another window's frame, or moved
-        # after it is mapped, shows here
-        left, top, width, height = first = desktop.frame_geometry(self.box)
-        desktop.screenshot(screenshot_path(name("box")))
-        area_left, area_top, area_width, area_height = work_area()
-        # the frame's place is whole pixels of the program's, its size may be odd
-        slack = 1 if SCALE == 1 else SCALE / 2 + 0.5
-        self.assertLessEqual(abs(left + width / 2 - (area_left + area_width / 2)), slack, first)
-        self.assertLessEqual(abs(top + height / 2 - (area_top + area_height / 2)), slack, first)
+        try:
+            assert_centred_on_work_area(self, self.box)
+        finally:
+            desktop.screenshot(screenshot_path(name("box")))
         # the main window takes no input while the box is open
         self.click("Editread", outside=self.box)
         desktop.xdotool("type", "zz")
@@ -355,6 +393,35 @@ class Box(UnderManager):
             self.wait_until_box_has_keyboard(box, "the blocked window was activated")
             desktop.screenshot(screenshot_path(name("box-back")))
         self.close_box_with_enter(box)
+
+    def test_the_box_keeps_the_place_the_user_gave_it_through_minimise(self):
+        # moved as a user drags it (a pager's request, for the same), then
+        # minimised from its title bar, and brought back by its window
+        if "_NET_WM_ACTION_MINIMIZE" not in allowed_actions(self.box):
+            self.skipTest("the manager offers no Minimise on the box")
+        left, top, width, height = desktop.frame_geometry(self.box)
+        area_left, area_top, _, _ = work_area()
+        place = (area_left + 20, area_top + 20, width, height)
+        north_west, given_x_y, from_user = 1, 0x300, 2 << 12
+        ask_manager(self.box, "_NET_MOVERESIZE_WINDOW", north_west | given_x_y | from_user,
+                    place[0], place[1], 0, 0)
+        desktop.wait_for(lambda: desktop.frame_geometry(self.box) == place,
+                         f"the box moved to {place}")
+        frame = self.frames.frame_of(self.box)
+        ask_manager(self.box, "WM_CHANGE_STATE", 3)  # IconicState, ICCCM 4.1.4
+        desktop.wait_for(lambda: iconic(self.box), "the box to be minimised")
+        desktop.xdotool("windowactivate", self.window)
+        self.wait_until_box_has_keyboard(self.box, "the blocked window was activated")
+        try:
+            desktop.wait_for(lambda: desktop.frame_geometry(self.box) == place,
+                             "the box back in its place")
+        finally:
+            desktop.screenshot(screenshot_path(name("box-back-in-its-place")))
+        # the box closes only once the program has had its return shown: any
+        # move of it from then is in the frame's record by now
+        back = len(self.frames.shapes_of(frame))
+        self.close_box_with_enter(self.box)
+        self.assertEqual(set(self.frames.shapes_of(frame)[back - 1:]), {place})
 
     def test_a_click_on_the_blocked_window_leaves_the_keyboard_with_the_box(self):
         desktop.xdotool("windowactivate", "--sync", self.box)

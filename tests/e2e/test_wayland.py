@@ -271,9 +271,9 @@ class InWestonsPictures(ProgramOnWayland):
 
         def window_drawn():
             # the window alone differs from the background: its outer size, as drawn
-            left, top, right, bottom = ImageChops.difference(take("window"), Image.new(
+            drawn = ImageChops.difference(take("window"), Image.new(
                 "RGB", pictures["window"].size, BACKGROUND)).getbbox()
-            return right - left, bottom - top
+            return drawn and (drawn[2] - drawn[0], drawn[3] - drawn[1])
         # the shell may paint its background after the window shows
         try:
             desktop.wait_for(lambda: window_drawn() == (WINDOW.width, WINDOW.height),
@@ -281,33 +281,39 @@ class InWestonsPictures(ProgramOnWayland):
         except AssertionError:
             self.assertEqual(window_drawn(), (WINDOW.width, WINDOW.height))
             raise
-        self.press_ok()
-        box = self.wait_for_box(BOX_CASE.message)
-        take("box")
-        self.close_box(box)
-        take("closed")
-        # the box is what went when it closed; its ink is how far each pixel
-        # of it is from its background, where the desktop does not show
-        # through, less its outline
-        area = ImageChops.difference(pictures["box"], pictures["closed"]).getbbox()
-        box = pictures["box"].crop(area).convert("L")
-        through = ImageChops.difference(pictures["box"].crop(area), pictures["closed"].crop(area))
-        of_the_box = through.convert("L").point(lambda value: 255 if value else 0)
-        ink = without_edges(ImageChops.multiply(ImageChops.difference(
-            box, Image.new("L", box.size, most_common_colour(box))), of_the_box))
-        # its title bar, the first rows that hold ink, holds the icon, the
-        # title and the buttons, parted by blanks a space wide; the title has no space
-        top, bottom = ink_rows(ink)
-        bar = ink.crop((0, top, ink.width, bottom))
         font = ImageFont.truetype(face_file(family), QT_TITLE_PIXELS)
-        icon, title, *buttons = ink_runs(bar, font.getlength(" "))
-        self.assertTrue(buttons, f"nothing right of the title over {title} of {box.width} px")
+
+        def held_still():
+            earlier = pictures["box"]
+            return ImageChops.difference(earlier, take("box")).getbbox() is None
+
+        def bar_drawn():
+            """Opens the box, pictures it once the screen holds still, and
+            closes it: the runs of ink of its title bar once that shows the
+            icon, the title and the buttons; None where it was pictured before
+            they were all drawn."""
+            self.press_ok()
+            box = self.wait_for_box(BOX_CASE.message)
+            take("box")
+            desktop.wait_for(held_still, "the box's picture to hold still")
+            self.close_box(box)
+            take("closed")
+            bar = title_bar(pictures["box"], pictures["closed"])
+            runs = ink_runs(bar, font.getlength(" ")) if bar is not None else []
+            return (bar, runs) if len(runs) >= 3 else None
+
+        # icon, title and buttons, parted by blanks a space wide; the title has no space
+        bar, (icon, title, *buttons) = desktop.wait_for(
+            bar_drawn, "the box's title bar drawn with its icon, its title and buttons",
+            seconds=60)
+        box_width = ImageChops.difference(pictures["box"], pictures["closed"]).getbbox()
+        box_width = box_width[2] - box_width[0]
         # the whole title, in the ink the bar draws it in: a cut one is narrower
         contrast = max(bar.getpixel((x, y)) for x in range(*title) for y in range(bar.height))
         drawn = title[1] - title[0]
         whole = title_ink_width("bracketpairs", font, contrast)
         self.assertLessEqual(abs(drawn - whole), 1,
-                             f"the title drawn {drawn} px wide over {title} of {box.width} px, "
+                             f"the title drawn {drawn} px wide over {title} of {box_width} px, "
                              f"the whole title {whole} px")
 
 
@@ -315,6 +321,26 @@ class InWestonsPictures(ProgramOnWayland):
 QT_TITLE_PIXELS = 14
 # a pixel further than this from its background is ink
 INK = 16
+
+
+def title_bar(shown, closed):
+    """The ink of the title bar of the box shown in one picture and gone in
+    the other, or None where the pictures do not differ. The box is what went
+    when it closed; its ink is how far each pixel of it is from its
+    background, where the desktop does not show through, less its outline;
+    its title bar is the first rows that hold ink."""
+    area = ImageChops.difference(shown, closed).getbbox()
+    if area is None:
+        return None
+    box = shown.crop(area).convert("L")
+    through = ImageChops.difference(shown.crop(area), closed.crop(area))
+    of_the_box = through.convert("L").point(lambda value: 255 if value else 0)
+    ink = without_edges(ImageChops.multiply(ImageChops.difference(
+        box, Image.new("L", box.size, most_common_colour(box))), of_the_box))
+    if ink.getbbox() is None:
+        return None
+    top, bottom = ink_rows(ink)
+    return ink.crop((0, top, ink.width, bottom))
 
 
 def face_file(family):

@@ -211,6 +211,15 @@ class Browser:
                                   {"type": "pointerDown", "button": 0},
                                   {"type": "pointerUp", "button": 0}]})
 
+    def drag(self, start, end):
+        self.perform({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                      "actions": [{"type": "pointerMove", "x": round(start[0]),
+                                   "y": round(start[1])},
+                                  {"type": "pointerDown", "button": 0},
+                                  {"type": "pointerMove", "x": round(end[0]), "y": round(end[1]),
+                                   "duration": 100},
+                                  {"type": "pointerUp", "button": 0}]})
+
     def wheel(self, x, y, delta_y):
         self.perform({"type": "wheel", "id": "wheel", "actions": [
             {"type": "scroll", "x": round(x), "y": round(y), "deltaX": 0,

@@ -6,7 +6,8 @@ import shutil
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.support.ui import WebDriverWait
+
+from pageready import wait_until_ready
 
 WINDOW_SIZE = (900, 600)
 
@@ -39,6 +40,7 @@ def open_page(driver, page):
     """Opens the page (a pathlib.Path) afresh and waits until it is ready."""
     driver.set_window_size(*WINDOW_SIZE)
     driver.get(page.as_uri())
-    WebDriverWait(driver, 30).until(
-        lambda d: d.execute_script("return document.documentElement.dataset.ready === 'true'"))
+    wait_until_ready(
+        lambda: driver.execute_script("return document.documentElement.dataset.ready === 'true'"),
+        driver.execute_script, lambda: driver.get_log("browser"))
     return driver

@@ -24,12 +24,16 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 import bidi
+from pageready import wait_until_ready
 from browser import WINDOW_SIZE, start_browser
 
 READY = "return document.documentElement.dataset.ready === 'true'"
 # the same, asked in the next frame: by then an autofocus has been applied
 READY_IN_A_FRAME = ("var done = arguments[0]; requestAnimationFrame(function () {"
                     "  done(document.documentElement.dataset.ready === 'true'); });")
+TWO_FRAMES_ON = ("var done = arguments[0];"
+                 "requestAnimationFrame(function () { requestAnimationFrame(function () {"
+                 "  done(true); }); });")
 CENTRE = ("var r = document.getElementById(arguments[0]).getBoundingClientRect();"
           "return [r.left + r.width / 2, r.top + r.height / 2];")
 KEYS = {"Tab": Keys.TAB, "Enter": Keys.ENTER, "Space": Keys.SPACE, "Escape": Keys.ESCAPE}
@@ -65,7 +69,11 @@ class SeleniumEngine:
         self.driver.switch_to.default_content()
         self.driver.set_window_size(*WINDOW_SIZE)
         self.driver.get(page.as_uri())
-        wait_until(lambda: self.driver.execute_script(READY))
+        wait_until_ready(lambda: self.driver.execute_script(READY), self.driver.execute_script,
+                         self.console)
+
+    # the console's messages, where the driver hands them over
+    console = None
 
     def run(self, script, *args):
         return self.driver.execute_script(script, *args)
@@ -92,6 +100,13 @@ class SeleniumEngine:
         actions.pointer_action.move_to_location(round(x), round(y)).click()
         actions.perform()
 
+    def drag(self, start, end):
+        """The mouse pressed at start (x, y in the page), moved to end, let go."""
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(*map(round, start)).pointer_down()
+        actions.pointer_action.move_to_location(*map(round, end)).pointer_up()
+        actions.perform()
+
     def screenshot(self, path):
         self.driver.save_screenshot(str(path))
 
@@ -112,6 +127,9 @@ class Chromium(SeleniumEngine):
     def open(self, page):
         self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
         super().open(page)
+
+    def console(self):
+        return self.driver.get_log("browser")
 
     def wheel(self, name, delta_y):
         element = self.driver.find_element(By.ID, name)
@@ -198,12 +216,23 @@ class WebKit(SeleniumEngine):
 
     def screenshot(self, path):
         # what the screen shows, scroll bars drawn over the page too; its own
-        # screenshot may never come once the page has scrolled
+        # screenshot may never come once the page has scrolled. The screen is
+        # read only once the page has drawn what was last done to it (two
+        # frames on) and two readings running agree: it lags behind the page.
         window = self.window()
         width, height = self.run("return [innerWidth, innerHeight]")
-        subprocess.run(["import", "-window", window, "-crop",
-                        f"{width}x{height}+{self.offset[0]}+{self.offset[1]}", "+repage",
-                        f"png:{path}"], check=True, timeout=30)
+        self.run_async(TWO_FRAMES_ON)
+        grab = ["import", "-window", window, "-crop",
+                f"{width}x{height}+{self.offset[0]}+{self.offset[1]}", "+repage", "png:-"]
+        last = []
+
+        def held_still():
+            taken = subprocess.run(grab, check=True, timeout=30, capture_output=True).stdout
+            same = last == [taken]
+            last[:] = [taken]
+            return same
+        wait_until(held_still, 10)
+        pathlib.Path(path).write_bytes(last[0])
 
     def view(self, page, width, height):
         # the window goes no narrower than about 450 px: the page is shown
@@ -214,7 +243,7 @@ class WebKit(SeleniumEngine):
             f"height:{height}px'></iframe>", encoding="utf-8")
         self.driver.get(self.frame_page.as_uri())
         self.driver.switch_to.frame(0)
-        wait_until(lambda: self.driver.execute_script(READY))
+        wait_until_ready(lambda: self.driver.execute_script(READY), self.driver.execute_script)
 
     def quit(self):
         try:
@@ -263,7 +292,7 @@ class Firefox:
     def open(self, page):
         self.browser.set_viewport(*WINDOW_SIZE)
         self.browser.navigate(page.as_uri())
-        wait_until(lambda: self.run_async(READY_IN_A_FRAME))
+        wait_until_ready(lambda: self.run_async(READY_IN_A_FRAME), self.run)
 
     def run(self, script, *args):
         return self.browser.run(script, args)
@@ -285,6 +314,9 @@ class Firefox:
 
     def click(self, name):
         self.browser.click(*self.run(CENTRE, name))
+
+    def drag(self, start, end):
+        self.browser.drag(start, end)
 
     def wheel(self, name, delta_y):
         self.browser.wheel(*self.run(CENTRE, name), delta_y)

@@ -107,6 +107,6 @@ def test_a_screen_reader_hears_the_edit_by_its_label_and_the_box_by_its_name_and
     page.find_element(By.ID, "Editread").send_keys(STOPPED.text)
     page.find_element(By.ID, "ButtonOK").click()
     wait_until(lambda: state(page)[1])
-    dialogs = [node for node in axtree.reading_order(page) if axtree.role(node) == "dialog"]
+    dialogs = [node for node in axtree.reading_order(page) if axtree.role(node) == "alertdialog"]
     assert [(axtree.name(node), axtree.description(node))
             for node in dialogs] == [("bracketpairs", STOPPED.message)]

@@ -182,6 +182,45 @@ def test_the_box_gives_the_focus_to_ok_where_a_click_on_ok_left_it_in_the_edit(e
     wait_until(lambda: active_id(engine_page) == "ButtonOK", 10)
 
 
+def selected_text(engine):
+    return engine.run("return document.getSelection().toString()")
+
+
+def test_the_box_interrupts_with_its_message_its_text_selectable_the_focus_kept_on_ok(
+        engine_page):
+    open_the_box(engine_page)
+    # what a screen reader is told of it: a box that interrupts, its title
+    # and its message (Blink's own reading of them: test_every_box.py)
+    assert engine_page.run(
+        "var box = document.getElementById('MessageBox');"
+        "return ['role', 'aria-modal', 'aria-labelledby', 'aria-describedby'].map("
+        "  function (name) { var v = box.getAttribute(name);"
+        "    var e = v && document.getElementById(v); return e ? e.textContent : v; });") \
+        == ["alertdialog", "true", "bracketpairs", STOPPED.message]
+    # the message dragged over, from its first letter to its last, is selected
+    left, top, right, bottom = engine_page.run(
+        "var range = document.createRange();"
+        "range.selectNodeContents(document.getElementById('MessageBoxText'));"
+        "var r = range.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom];")
+    middle = (top + bottom) / 2
+    for after in ("a click on the box's title", "Tab"):
+        # Gecko selects nothing dragged over in this box, by a real mouse too
+        if engine_page.name != "firefox":
+            engine_page.drag((left + 1, middle), (right - 1, middle))
+            wait_until(lambda: selected_text(engine_page) == STOPPED.message, 10)
+            assert box_open(engine_page)
+        # and the focus comes back to OK, the box's one control
+        if after == "Tab":
+            engine_page.press("Tab")
+        else:
+            engine_page.click("MessageBoxTitle")
+            wait_until(lambda: selected_text(engine_page) == "", 10)
+        wait_until(lambda: active_id(engine_page) == "MessageBoxOK", 10)
+    engine_page.press("Enter")
+    wait_until(lambda: not box_open(engine_page), 10)
+    assert active_id(engine_page) == "ButtonOK"
+
+
 @pytest.mark.parametrize("name", sorted(CONTROLS))
 def test_at_the_forms_width_each_control_keeps_its_place_size_and_font(engine_page, name):
     stored = CONTROLS[name]

@@ -67,7 +67,7 @@ def test_the_box_is_modal(any_box):
 
 def test_a_screen_reader_meets_the_box_with_its_message_and_nothing_behind(any_box):
     nodes = reading_order(any_box)
-    dialogs = [node for node in nodes if role(node) == "dialog"]
+    dialogs = [node for node in nodes if role(node) == "alertdialog"]
     assert len(dialogs) == 1
     dialog = dialogs[0]
     assert name(dialog) == APPLICATION

@@ -2,9 +2,12 @@
 does, its RT_GROUP_ICON directory and the RT_ICON image each entry names, and
 checks that it holds every size Windows asks for in 32-bit colour (the larger
 as PNGs), each image of the size its entry states, beside the stored 16-colour
-32 x 32 image, pixel for pixel.
+32 x 32 image, pixel for pixel, and that each 32-bit image is the drawing as
+the renderer draws it at that size, pixel for pixel: read as Windows reads a
+bitmap (rows bottom-up, blue, green, red, alpha; its mask) or a PNG.
 
-Usage: check_icon.py PROGRAM.exe MAINICON.xpm   (PYTHONPATH holds icons/)"""
+Usage: check_icon.py PROGRAM.exe MAINICON.xpm RSVG_CONVERT PICTURE.svg
+       (PYTHONPATH holds icons/)"""
 
 import struct
 import sys
@@ -12,12 +15,14 @@ import zlib
 
 import pefile
 
-from convert_icon import read_xpm
+from convert_icon import decode_png, read_xpm, render
 
 RT_ICON, RT_GROUP_ICON = 3, 14
 TRUE_COLOUR_SIZES = [16, 20, 24, 32, 40, 48, 64, 256]
 PNG_FROM = 64  # the sizes stored as PNG, which Windows reads from Vista on
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+# how far a channel may stray from the renderer's: rounding, not a picture
+TOLERANCE = 2
 
 failures = []
 
@@ -89,8 +94,44 @@ def sixteen_colours(data):
     return rows[::-1]
 
 
+def true_colours(data):
+    """The 32-bit bitmap's pixels as rows of (r, g, b, a), top row first, each
+    that its mask leaves see-through with alpha 0."""
+    width, double_height = struct.unpack("<ii", data[4:12])
+    height = double_height // 2
+    colour_bytes = 4 * width * height
+    mask_stride = (width + 31) // 32 * 4
+    mask = data[40 + colour_bytes:]
+    rows = []
+    for y in range(height):  # bottom-up
+        line = data[40 + y * 4 * width:40 + (y + 1) * 4 * width]
+        mask_line = mask[y * mask_stride:(y + 1) * mask_stride]
+        row = []
+        for x in range(width):
+            b, g, r, a = line[4 * x:4 * x + 4]
+            see_through = mask_line[x // 8] >> (7 - x % 8) & 1
+            row.append((r, g, b, 0 if see_through else a))
+        rows.append(row)
+    return rows[::-1]
+
+
+def compare_with_drawing(size, pixels, drawn):
+    """Notes where the image strays from the drawing rendered at its size."""
+    for y, (row, drawn_row) in enumerate(zip(pixels, drawn)):
+        for x, (pixel, wanted) in enumerate(zip(row, drawn_row)):
+            if wanted[3] == 0 and pixel[3] == 0:
+                continue  # see-through: its colour shows nowhere
+            if any(abs(got - want) > TOLERANCE for got, want in zip(pixel, wanted)):
+                strays = sum(1 for r, d in zip(pixels, drawn) for p, w in zip(r, d)
+                             if (p[3] or w[3]) and
+                             any(abs(g - v) > TOLERANCE for g, v in zip(p, w)))
+                failures.append(f"the {size} px image is not the drawing: at ({x}, {y}) it has "
+                                f"RGBA {pixel}, the drawing {wanted}; {strays} pixels stray")
+                return
+
+
 def main():
-    program, stored = sys.argv[1:3]
+    program, stored, renderer, picture = sys.argv[1:5]
     image = pefile.PE(program, fast_load=True)
     image.parse_data_directories(
         directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
@@ -118,6 +159,9 @@ def main():
                f"the {read[0]} px image is {'' if is_png else 'not '}a PNG")
         expect(colours == (16 if bits == 4 else 0), f"the {read[0]} px entry says {colours} colours")
         held.append(read)
+        if read[2] == 32 and read[0] == read[1]:
+            pixels = decode_png(data)[2] if is_png else true_colours(data)
+            compare_with_drawing(read[0], pixels, render(renderer, picture, read[0])[2])
         if read == (32, 32, 4):
             width, height, palette, rows = read_xpm(stored)
             expect(sixteen_colours(data) == [[palette[i][:3] for i in row] for row in rows],
@@ -126,7 +170,8 @@ def main():
     expect(sorted(held) == wanted, f"MAINICON holds {sorted(held)}, not {wanted}")
     if failures:
         sys.exit("the icon is wrong:\n  " + "\n  ".join(failures))
-    print(f"ok: MAINICON holds {count} images, each of its stated size")
+    print(f"ok: MAINICON holds {count} images, each of its stated size, the 32-bit ones "
+          f"the drawing's")
 
 
 if __name__ == "__main__":
