@@ -82,11 +82,48 @@ def application(pid):
     return None
 
 
+def said(log_path):
+    """What the program wrote to its log, or that it wrote nothing."""
+    with open(log_path, encoding="utf-8", errors="replace") as log:
+        return log.read().strip() or "(nothing)"
+
+
 def end_program(process):
     """Ends the program if it still runs, and reaps it."""
     if process.poll() is None:
         process.kill()
         process.wait()
+
+
+# why the program showed no window, once it has not: every later test in
+# the same run fails at once with it rather than waiting out its own time
+never_shown = None
+
+
+def new_log():
+    """A file for a program's standard error."""
+    return os.path.join(tempfile.mkdtemp(), "program.log")
+
+
+def program_window(desktop, process, log_path):
+    """The program's window «Стек», once shown. Fails at once where the
+    program ends first, or where it showed none in an earlier test; says
+    what the program wrote to log_path."""
+    global never_shown
+    if never_shown:
+        raise AssertionError(f"the program showed no window in an earlier test: {never_shown}")
+
+    def shown():
+        if process.poll() is not None:
+            raise AssertionError(f"the program ended (exit status {process.returncode}) "
+                                 f"before it showed its window")
+        return desktop.window_named("Стек", process.pid)
+
+    try:
+        return desktop.wait_for(shown, "the window «Стек»")
+    except AssertionError as fault:
+        never_shown = f"{fault}; it said: {said(log_path)}"
+        raise AssertionError(never_shown) from None
 
 
 class ProgramWindow(unittest.TestCase):
@@ -95,9 +132,10 @@ class ProgramWindow(unittest.TestCase):
 
     def start_program(self, desktop, program, **start):
         self.desktop = desktop
-        self.process = desktop.start(program, **start)
+        log_path = start.pop("log_path", None) or new_log()
+        self.process = desktop.start(program, log_path=log_path, **start)
         self.addCleanup(end_program, self.process)
-        self.window = desktop.wait_for(lambda: desktop.window_named("Стек"), "the window «Стек»")
+        self.window = program_window(desktop, self.process, log_path)
         desktop.xdotool("windowactivate", "--sync", self.window)
 
     def accessible(self, role, name):

@@ -240,8 +240,9 @@ class OtherScreens(unittest.TestCase):
         return screen
 
     def start_on(self, screen):
-        process = screen.start(PROGRAM)
-        window = screen.wait_for(lambda: screen.window_named("Стек"), "the window «Стек»")
+        log_path = common.new_log()
+        process = screen.start(PROGRAM, log_path=log_path)
+        window = common.program_window(screen, process, log_path)
         return process, window
 
     def test_on_a_small_screen_the_window_moves_just_enough_to_lie_inside(self):

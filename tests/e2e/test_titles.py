@@ -54,9 +54,10 @@ class WholeTitle(unittest.TestCase):
         shot = lambda what: screenshot_path(f"e2e-{MANAGER}-{name}-{what}.png")
         whole = reference_title_width(desktop, shot("reference"))
 
-        process = desktop.start(PROGRAM,
+        log_path = common.new_log()
+        process = desktop.start(PROGRAM, log_path=log_path,
                                 **user_font(font_pixels, os.path.join(desktop.home, "user")))
-        window = desktop.wait_for(lambda: desktop.window_named("Стек"), "the window «Стек»")
+        window = common.program_window(desktop, process, log_path)
         desktop.xdotool("windowactivate", "--sync", window)
         # Qt scales its windows from 96 DPI to Xft.dpi
         scale = (xft_dpi or 96) / 96
