@@ -421,7 +421,10 @@ class Box(UnderManager):
         # move of it from then is in the frame's record by now
         back = len(self.frames.shapes_of(frame))
         self.close_box_with_enter(self.box)
-        self.assertEqual(set(self.frames.shapes_of(frame)[back - 1:]), {place})
+        # its place, that is: openbox at twice 96 DPI takes the title bar off
+        # the frame as the box goes, where it stays
+        since = self.frames.shapes_of(frame)[back - 1:]
+        self.assertEqual({shape[:2] for shape in since}, {place[:2]}, since)
 
     def test_a_click_on_the_blocked_window_leaves_the_keyboard_with_the_box(self):
         desktop.xdotool("windowactivate", "--sync", self.box)
