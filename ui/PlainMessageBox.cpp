@@ -2,10 +2,12 @@
 
 #include "CompositorPlacement.h"
 #include "FrameExtents.h"
+#include "GtkShellModal.h"
 #include "ModalReturn.h"
 #include "TitleRoom.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QIcon>
@@ -15,6 +17,9 @@
 #include <QShowEvent>
 #include <QSpacerItem>
 #include <QWidget>
+#include <QWindow>
+
+#include <memory>
 
 namespace {
 
@@ -41,6 +46,25 @@ public:
         // No desktop's own message box has an icon on its OK, whatever the
         // platform theme would give a dialog's buttons.
         DropButtonIcons();
+    }
+
+    // Shown, the box's window has its role and has asked for its first
+    // frame, which the compositor places once drawn; it is told before.
+    void setVisible(const bool visible) override {
+        QMessageBox::setVisible(visible);
+        if (visible && modalHint == nullptr && windowHandle() != nullptr) {
+            modalHint = std::make_unique<GtkShellModal>(*windowHandle());
+            AllowDrawnTitleBar();
+        }
+    }
+
+    // QMessageBox fixes its size again whenever its layout changes.
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest) {
+            AllowDrawnTitleBar();
+        }
+        return handled;
     }
 
 protected:
@@ -71,6 +95,15 @@ protected:
     }
 
 private:
+    // Qt 6.4 gives the compositor the box's fixed size without the title bar
+    // it draws itself, and GNOME centres an attached box of the smaller size
+    // it expects; allowed its drawn size too, it centres that.
+    void AllowDrawnTitleBar() {
+        if (modalHint != nullptr && modalHint->Told()) {
+            setMaximumSize(size().grownBy(windowHandle()->frameMargins()));
+        }
+    }
+
     // Qt sets the theme's icons as it makes the buttons, and leaves them be
     // after, through style changes too.
     void DropButtonIcons() {
@@ -86,6 +119,7 @@ private:
     }
 
     const QWidget& mainWindow;
+    std::unique_ptr<GtkShellModal> modalHint;
 };
 
 } // namespace
