@@ -48,27 +48,42 @@ gtk_shell1* BindGtkShell(wl_display* const display) {
     return shell;
 }
 
+wl_display* QtDisplay() {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return nullptr;
+    }
+    return static_cast<wl_display*>(
+        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display"));
+}
+
+// bound once, on the first ask
+gtk_shell1* GtkShell() {
+    static gtk_shell1* const shell = [] {
+        wl_display* const display = QtDisplay();
+        return display != nullptr ? BindGtkShell(display) : nullptr;
+    }();
+    return shell;
+}
+
 } // namespace
 
+bool GtkShellModal::Offered() {
+    return GtkShell() != nullptr;
+}
+
 GtkShellModal::GtkShellModal(QWindow& dialog) {
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        return;
-    }
-    QPlatformNativeInterface* const native = QGuiApplication::platformNativeInterface();
-    auto* const display =
-        static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
-    auto* const surface =
-        static_cast<wl_surface*>(native->nativeResourceForWindow("surface", &dialog));
-    if (display == nullptr || surface == nullptr) {
-        return;
-    }
-    static gtk_shell1* const shell = BindGtkShell(display);
+    gtk_shell1* const shell = GtkShell();
     if (shell == nullptr) {
+        return;
+    }
+    auto* const surface = static_cast<wl_surface*>(
+        QGuiApplication::platformNativeInterface()->nativeResourceForWindow("surface", &dialog));
+    if (surface == nullptr) {
         return;
     }
     gtkSurface = gtk_shell1_get_gtk_surface(shell, surface);
     gtk_surface1_set_modal(gtkSurface);
-    wl_display_flush(display);
+    wl_display_flush(QtDisplay());
 }
 
 GtkShellModal::~GtkShellModal() {

@@ -16,6 +16,9 @@ public:
     GtkShellModal(const GtkShellModal&) = delete;
     GtkShellModal& operator=(const GtkShellModal&) = delete;
 
+    // Whether the compositor offers gtk_shell1, so that it would be told.
+    static bool Offered();
+
     // Whether the compositor was told.
     bool Told() const { return gtkSurface != nullptr; }
 

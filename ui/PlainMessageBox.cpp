@@ -1,5 +1,6 @@
 #include "PlainMessageBox.h"
 
+#include "BoxTitleBar.h"
 #include "CompositorPlacement.h"
 #include "FrameExtents.h"
 #include "GtkShellModal.h"
@@ -13,6 +14,7 @@
 #include <QIcon>
 #include <QMargins>
 #include <QMessageBox>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSpacerItem>
@@ -34,14 +36,26 @@ public:
         : QMessageBox(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
                       QMessageBox::Ok, &overWindow),
           mainWindow(overWindow) {
+        // first: QMessageBox sets its window's flags anew with its modality
+        setWindowModality(Qt::ApplicationModal);
         // The box sizes itself to its layout, and allows its title only a little
         // room beside the manager's buttons: a strut across its layout keeps it
         // wide enough for the whole title.
         if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
-            grid->addItem(
-                new QSpacerItem(TitleStrutWidth(*this, mainWindow, grid->contentsMargins()), 0,
-                                QSizePolicy::Fixed),
-                grid->rowCount(), 0, 1, grid->columnCount());
+            int strutWidth = TitleStrutWidth(*this, mainWindow, grid->contentsMargins());
+            // Where GNOME attaches the box, Qt would draw it a title bar with
+            // Minimise and Maximise, which it draws on every window: the box
+            // draws its own above its layout.
+            if (GtkShellModal::Offered()) {
+                setWindowFlag(Qt::FramelessWindowHint);
+                titleBar = new BoxTitleBar(*this);
+                QMargins margins = grid->contentsMargins();
+                margins.setTop(margins.top() + titleBar->sizeHint().height());
+                grid->setContentsMargins(margins);
+                strutWidth = titleBar->sizeHint().width() - margins.left() - margins.right();
+            }
+            grid->addItem(new QSpacerItem(strutWidth, 0, QSizePolicy::Fixed), grid->rowCount(), 0,
+                          1, grid->columnCount());
         }
         // No desktop's own message box has an icon on its OK, whatever the
         // platform theme would give a dialog's buttons.
@@ -68,6 +82,13 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QMessageBox::resizeEvent(event);
+        if (titleBar != nullptr) {
+            titleBar->setGeometry(0, 0, width(), titleBar->sizeHint().height());
+        }
+    }
+
     // QMessageBox sizes itself in its show event, widening itself to its title,
     // so any size taken before is not final; the event comes before the box is
     // mapped, so it never shows anywhere else first.
@@ -120,6 +141,7 @@ private:
 
     const QWidget& mainWindow;
     std::unique_ptr<GtkShellModal> modalHint;
+    BoxTitleBar* titleBar = nullptr;
 };
 
 } // namespace
@@ -128,7 +150,6 @@ void ShowPlainMessage(const QString& text, QWidget& mainWindow) {
     // A child of the window, so that a compositor that will not be told a
     // place keeps the box over its window; elsewhere it is placed on the screen.
     CentredMessageBox box(text, mainWindow);
-    box.setWindowModality(Qt::ApplicationModal);
     const ModalReturn boxComesBack(box, mainWindow);
     box.exec();
 }
