@@ -1,8 +1,9 @@
 """The program installed and started as a user starts it inside GNOME Shell's
 Wayland session at one of the scales Settings offers, with GNOME's settings
-daemon for X clients running: its window's outer size and every control in
-the screen's pixels, the box attached over it, and its text as sharp as the
-program draws it natively on the same screen.
+daemon for X clients running: natively where mutter would stretch an X
+client, its window's outer size and every control in the screen's pixels,
+the box attached over it with Close only and the keyboard, and its text as
+sharp as the program draws it natively on the same screen.
 
 Usage: test_gnome_scales.py CMAKE BUILD_DIR PERCENT fractional|integer
 (fractional: Settings' fractional scaling on, mutter's scale-monitor-framebuffer)"""
@@ -239,6 +240,30 @@ class AtScale(test_gnome.OnGnome):
         self.assert_window_takes_input("the box closed once back")
 
 
+class Natively(AtScale):
+    """Where the program runs natively: what the shell's own tests check
+    through Xwayland, in Qt's title bar and the shell's logical pixels."""
+
+    def test_a_click_on_the_blocked_window_leaves_the_keyboard_with_the_box(self):
+        self.open_box()
+        x, y, width, height = self.shown("Стек")["frame"]
+        # the window's bottom-left corner, away from the box
+        desktop.click(x + 10, y + height - 10)
+        desktop.screenshot(screenshot_path(name("clicked")))
+        self.assertEqual((self.shown("bracketpairs")["focus"], self.shown("Стек")["focus"]),
+                         (True, False))
+        desktop.key(test_gnome.KEY_RETURN)
+        self.wait_for_box_closed("Enter after a click on the window")
+        desktop.wait_for(lambda: self.shown("Стек")["focus"], "the window active again")
+        self.wait_for_keyboard(self.window, "the window once the box is closed")
+        self.type_line("")
+        edit = test_gnome.EDIT
+        desktop.click(x + QT_FRAME_LEFT + edit.left + edit.width // 2,
+                      y + QT_FRAME_TOP + edit.top + edit.height // 2)
+        desktop.key(test_gnome.KEY_A)
+        desktop.wait_for(lambda: self.edit_text() == "a", "a key typed into the edit")
+
+
 class WithALargeFont(AtScale):
     """A user's 20 px font, as large text gives."""
 
@@ -247,8 +272,8 @@ class WithALargeFont(AtScale):
         super().setUp()
 
     def test_the_box_draws_its_whole_title(self):
-        """Natively the box draws its own title bar: the title's ink lies
-        within its label, clear of both ends, where a cut one runs off them."""
+        """Natively the box draws its own title bar: the title's ink as wide
+        as the shell sets the title whole in the same font."""
         box = self.open_box()
         path = screenshot_path(name("20px-font-title"))
         screenshot_once_drawn(path, box["frame"])
@@ -299,6 +324,7 @@ def load_tests(loader, tests, pattern):
                                if test.startswith("test_"))
     # where the program runs natively, and draws the box's title itself
     if FRACTIONAL and PERCENT != 100:
+        suite.addTest(Natively("test_a_click_on_the_blocked_window_leaves_the_keyboard_with_the_box"))
         suite.addTest(WithALargeFont("test_the_box_draws_its_whole_title"))
     return suite
 
