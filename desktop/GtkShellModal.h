@@ -19,9 +19,6 @@ public:
     // Whether the compositor offers gtk_shell1, so that it would be told.
     static bool Offered();
 
-    // Whether the compositor was told.
-    bool Told() const { return gtkSurface != nullptr; }
-
 private:
     gtk_surface1* gtkSurface = nullptr;
 };

@@ -8,7 +8,6 @@
 #include "TitleRoom.h"
 
 #include <QAbstractButton>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QIcon>
@@ -68,17 +67,7 @@ public:
         QMessageBox::setVisible(visible);
         if (visible && modalHint == nullptr && windowHandle() != nullptr) {
             modalHint = std::make_unique<GtkShellModal>(*windowHandle());
-            AllowDrawnTitleBar();
         }
-    }
-
-    // QMessageBox fixes its size again whenever its layout changes.
-    bool event(QEvent* event) override {
-        const bool handled = QMessageBox::event(event);
-        if (event->type() == QEvent::LayoutRequest) {
-            AllowDrawnTitleBar();
-        }
-        return handled;
     }
 
 protected:
@@ -116,15 +105,6 @@ protected:
     }
 
 private:
-    // Qt 6.4 gives the compositor the box's fixed size without the title bar
-    // it draws itself, and GNOME centres an attached box of the smaller size
-    // it expects; allowed its drawn size too, it centres that.
-    void AllowDrawnTitleBar() {
-        if (modalHint != nullptr && modalHint->Told()) {
-            setMaximumSize(size().grownBy(windowHandle()->frameMargins()));
-        }
-    }
-
     // Qt sets the theme's icons as it makes the buttons, and leaves them be
     // after, through style changes too.
     void DropButtonIcons() {
