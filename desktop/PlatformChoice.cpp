@@ -1,5 +1,7 @@
 #include "PlatformChoice.h"
 
+#include "GnomeDisplayScaling.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -43,13 +45,18 @@ std::string_view ChoosePlatform(const PlatformEnvironment& environment,
     }
     const bool wayland =
         !environment.waylandDisplay.empty() || environment.sessionType == "wayland";
-    // GNOME Shell attaches a modal dialog over its window, and draws the
-    // title bars, only for X11 clients: a Qt 6.4 Wayland client cannot tell
-    // it that the box is modal, and draws title bars of its own
-    if (wayland && IsGnome(environment.currentDesktop) && !environment.x11Display.empty()) {
-        return "xcb";
+    if (!wayland || !IsGnome(environment.currentDesktop)) {
+        return {};
     }
-    return {};
+    // Through Xwayland GNOME Shell draws the title bars, and attaches the box
+    // as it does every modal X11 dialog; but with framebuffer scaling it
+    // stretches an X client, blurred. Natively the program is sharp, and
+    // tells the shell itself that the box is modal. Qt itself would take
+    // Xwayland on GNOME, so it is named.
+    if (environment.x11Stretched) {
+        return "wayland";
+    }
+    return environment.x11Display.empty() ? std::string_view{} : "xcb";
 }
 
 void ApplyPlatformChoice(const int argc, const char* const* const argv) {
@@ -58,9 +65,15 @@ void ApplyPlatformChoice(const int argc, const char* const* const argv) {
     const std::string sessionType = Environment("XDG_SESSION_TYPE");
     const std::string waylandDisplay = Environment("WAYLAND_DISPLAY");
     const std::string x11Display = Environment("DISPLAY");
-    const std::string_view platform =
-        ChoosePlatform({qpaPlatform, currentDesktop, sessionType, waylandDisplay, x11Display},
-                       {argv, static_cast<std::size_t>(argc)});
+    PlatformEnvironment environment{qpaPlatform, currentDesktop, sessionType, waylandDisplay,
+                                    x11Display};
+    const std::span<const char* const> arguments{argv, static_cast<std::size_t>(argc)};
+    std::string_view platform = ChoosePlatform(environment, arguments);
+    // the compositor asked only where its answer can change the choice
+    if (platform == "xcb") {
+        environment.x11Stretched = GnomeStretchesX11Clients();
+        platform = ChoosePlatform(environment, arguments);
+    }
     if (!platform.empty()) {
         qputenv("QT_QPA_PLATFORM",
                 QByteArray(platform.data(), static_cast<qsizetype>(platform.size())));

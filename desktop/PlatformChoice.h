@@ -11,6 +11,9 @@ struct PlatformEnvironment {
     std::string_view sessionType;    // XDG_SESSION_TYPE
     std::string_view waylandDisplay; // WAYLAND_DISPLAY
     std::string_view x11Display;     // DISPLAY
+    // whether the desktop stretches X clients' pixels to the screen's, where
+    // they would be blurred
+    bool x11Stretched = false;
 };
 
 // The platform plugin the program starts on where the user named none, or

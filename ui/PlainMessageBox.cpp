@@ -1,7 +1,9 @@
 #include "PlainMessageBox.h"
 
+#include "BoxTitleBar.h"
 #include "CompositorPlacement.h"
 #include "FrameExtents.h"
+#include "GtkShellModal.h"
 #include "ModalReturn.h"
 #include "TitleRoom.h"
 
@@ -11,10 +13,14 @@
 #include <QIcon>
 #include <QMargins>
 #include <QMessageBox>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSpacerItem>
 #include <QWidget>
+#include <QWindow>
+
+#include <memory>
 
 namespace {
 
@@ -29,21 +35,49 @@ public:
         : QMessageBox(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
                       QMessageBox::Ok, &overWindow),
           mainWindow(overWindow) {
+        // first: QMessageBox sets its window's flags anew with its modality
+        setWindowModality(Qt::ApplicationModal);
         // The box sizes itself to its layout, and allows its title only a little
         // room beside the manager's buttons: a strut across its layout keeps it
         // wide enough for the whole title.
         if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
-            grid->addItem(
-                new QSpacerItem(TitleStrutWidth(*this, mainWindow, grid->contentsMargins()), 0,
-                                QSizePolicy::Fixed),
-                grid->rowCount(), 0, 1, grid->columnCount());
+            int strutWidth = TitleStrutWidth(*this, mainWindow, grid->contentsMargins());
+            // Where GNOME attaches the box, Qt would draw it a title bar with
+            // Minimise and Maximise, which it draws on every window: the box
+            // draws its own above its layout.
+            if (GtkShellModal::Offered()) {
+                setWindowFlag(Qt::FramelessWindowHint);
+                titleBar = new BoxTitleBar(*this);
+                QMargins margins = grid->contentsMargins();
+                margins.setTop(margins.top() + titleBar->sizeHint().height());
+                grid->setContentsMargins(margins);
+                strutWidth = titleBar->sizeHint().width() - margins.left() - margins.right();
+            }
+            grid->addItem(new QSpacerItem(strutWidth, 0, QSizePolicy::Fixed), grid->rowCount(), 0,
+                          1, grid->columnCount());
         }
         // No desktop's own message box has an icon on its OK, whatever the
         // platform theme would give a dialog's buttons.
         DropButtonIcons();
     }
 
+    // Shown, the box's window has its role and has asked for its first
+    // frame, which the compositor places once drawn; it is told before.
+    void setVisible(const bool visible) override {
+        QMessageBox::setVisible(visible);
+        if (visible && modalHint == nullptr && windowHandle() != nullptr) {
+            modalHint = std::make_unique<GtkShellModal>(*windowHandle());
+        }
+    }
+
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QMessageBox::resizeEvent(event);
+        if (titleBar != nullptr) {
+            titleBar->setGeometry(0, 0, width(), titleBar->sizeHint().height());
+        }
+    }
+
     // QMessageBox sizes itself in its show event, widening itself to its title,
     // so any size taken before is not final; the event comes before the box is
     // mapped, so it never shows anywhere else first.
@@ -86,6 +120,8 @@ private:
     }
 
     const QWidget& mainWindow;
+    std::unique_ptr<GtkShellModal> modalHint;
+    BoxTitleBar* titleBar = nullptr;
 };
 
 } // namespace
@@ -94,7 +130,6 @@ void ShowPlainMessage(const QString& text, QWidget& mainWindow) {
     // A child of the window, so that a compositor that will not be told a
     // place keeps the box over its window; elsewhere it is placed on the screen.
     CentredMessageBox box(text, mainWindow);
-    box.setWindowModality(Qt::ApplicationModal);
     const ModalReturn boxComesBack(box, mainWindow);
     box.exec();
 }

@@ -32,6 +32,10 @@ PlatformEnvironment With(PlatformEnvironment environment, auto change) {
     return environment;
 }
 
+// the same with framebuffer scaling at a fractional scale
+const PlatformEnvironment stretchingX11 =
+    With(gnomeOnWayland, [](auto& e) { e.x11Stretched = true; });
+
 const std::vector<PlatformCase> platformCases{
     {"GnomeOnWaylandRunsThroughXwayland", gnomeOnWayland, {}, "xcb"},
     {"UbuntusGnome",
@@ -79,11 +83,35 @@ const std::vector<PlatformCase> platformCases{
     {"UserPassedPlatformWithTwoDashes", gnomeOnWayland, {"--platform", "wayland"}, ""},
     {"OtherArgumentsLeaveTheChoice", gnomeOnWayland, {"-style", "fusion", "wayland"}, "xcb"},
     {"PlatformAsTheValueOfAnotherOption", gnomeOnWayland, {"-platformtheme", "gtk3"}, "xcb"},
+    // where GNOME would stretch an X client: natively, unless the user chose
+    {"GnomeStretchingX11RunsNatively", stretchingX11, {}, "wayland"},
+    {"UbuntusGnomeStretchingX11",
+     With(stretchingX11, [](auto& e) { e.currentDesktop = "ubuntu:GNOME"; }),
+     {},
+     "wayland"},
+    {"GnomeStretchingX11WithoutXwayland",
+     With(stretchingX11, [](auto& e) { e.x11Display = ""; }),
+     {},
+     "wayland"},
+    {"UserSetXcbWhereGnomeStretchesIt",
+     With(stretchingX11, [](auto& e) { e.qpaPlatform = "xcb"; }),
+     {},
+     ""},
+    {"UserPassedXcbWhereGnomeStretchesIt", stretchingX11, {"-platform", "xcb"}, ""},
+    {"KdeStretchingX11", With(stretchingX11, [](auto& e) { e.currentDesktop = "KDE"; }), {}, ""},
+    {"GnomeOnX11StretchingNothing",
+     With(stretchingX11,
+          [](auto& e) {
+              e.sessionType = "x11";
+              e.waylandDisplay = "";
+          }),
+     {},
+     ""},
 };
 
 class PlatformChoiceCases : public testing::TestWithParam<PlatformCase> {};
 
-TEST_P(PlatformChoiceCases, PicksXcbOnlyOnGnomeWaylandWhereTheUserChoseNothing) {
+TEST_P(PlatformChoiceCases, PicksAPlatformOnlyOnGnomeWaylandWhereTheUserChoseNothing) {
     const PlatformCase& platformCase = GetParam();
     std::vector<const char*> commandLine{"bracketpairs"};
     commandLine.insert(commandLine.end(), platformCase.arguments.begin(),

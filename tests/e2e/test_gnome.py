@@ -296,6 +296,26 @@ class WaylandByEnvironment(AsTheUserAsks):
     extra_env = {"QT_QPA_PLATFORM": "wayland"}
 
 
+class NativelyAsTheUserAsks(OnGnome):
+    """Run natively, as the user may ask: the shell attaches the box once
+    told it is modal."""
+
+    extra_env = {"QT_QPA_PLATFORM": "wayland"}
+
+    def test_the_box_is_attached_over_its_window_with_the_keyboard(self):
+        self.assertEqual(self.main["client_type"], WAYLAND_CLIENT)
+        box = self.open_box()
+        main = self.shown("Стек")
+        where = f"the box {box['frame']}, the window {main['frame']}"
+        self.assertTrue(box["attached"], where)
+        for box_centre, window_centre in zip(centre(box["frame"]), centre(main["frame"])):
+            self.assertLessEqual(abs(box_centre - window_centre), 1, where)
+        self.assertEqual((box["focus"], main["focus"]), (True, False))
+        desktop.key(KEY_RETURN)
+        self.wait_for_box_closed("Enter")
+        self.assert_window_takes_input("the box closed by Enter")
+
+
 class WaylandByArgument(AsTheUserAsks):
     arguments = ["-platform", "wayland"]
 
@@ -305,6 +325,7 @@ def load_tests(loader, tests, pattern):
     suite.addTest(WithALargeFont("test_the_box_shows_its_whole_title"))
     for case in (WaylandByEnvironment, WaylandByArgument):
         suite.addTests(loader.loadTestsFromTestCase(case))
+    suite.addTest(NativelyAsTheUserAsks("test_the_box_is_attached_over_its_window_with_the_keyboard"))
     return suite
 
 

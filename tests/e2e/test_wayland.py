@@ -22,6 +22,10 @@ from wayland import WaylandDesktop
 
 PROGRAM = None
 COMPOSITOR = None
+# mutter takes the box for modal, told through its gtk_shell1, and the box draws
+# its own title bar there, in place of Qt's with Minimise and Maximise
+OWN_TITLE_BAR_BUTTONS = []
+OWN_TITLE_BAR_LABELS = []
 desktop = None
 
 # a plain background and no panel (whose clock would change between two
@@ -119,7 +123,7 @@ class ProgramOnWayland(unittest.TestCase):
 
     def close_box(self, box):
         buttons = find_all(box, lambda node: node.getRoleName() == "push button")
-        self.assertEqual([button.name for button in buttons], ["OK"])
+        self.assertEqual([button.name for button in buttons], ["OK"] + OWN_TITLE_BAR_BUTTONS)
         buttons[0].queryAction().doAction(0)
         desktop.wait_for(lambda: self.box() is None, "the box to close")
 
@@ -145,7 +149,7 @@ class OnWayland(ProgramOnWayland):
         showing = common.pyatspi.STATE_SHOWING
         labels = [node.name for node in find_all(box, lambda node: node.getRoleName() == "label"
                                                  and node.getState().contains(showing))]
-        self.assertEqual(labels, [BOX_CASE.message])  # and no icon
+        self.assertEqual(labels, [BOX_CASE.message] + OWN_TITLE_BAR_LABELS)  # and no icon
         active = common.pyatspi.STATE_ACTIVE
         if COMPOSITOR == "mutter":
             # weston's headless output has no seat, and activates no window
@@ -415,4 +419,6 @@ def load_tests(loader, tests, pattern):
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
     COMPOSITOR = sys.argv.pop(1)
+    if COMPOSITOR == "mutter":
+        OWN_TITLE_BAR_BUTTONS, OWN_TITLE_BAR_LABELS = ["Закрыть"], ["bracketpairs"]
     unittest.main(verbosity=2)
