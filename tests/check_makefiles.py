@@ -27,7 +27,7 @@ NEEDS_PROGRAMS = {"desktop", "browser", "scripts", "wine"}
 # what the build and the unit tests run by name: the build's own packages; and
 # what every Debian system has: gzip, for the manual page and the changelog,
 # and localedef, which makes the locales the character type's test reads
-BUILD_TOOLS = ["sh", "make", "c++", "as", "ld", "ar", "ranlib", "pkg-config", "python3",
+BUILD_TOOLS = ["sh", "make", "cc", "c++", "as", "ld", "ar", "ranlib", "pkg-config", "python3",
                "rsvg-convert", "gzip", "localedef"]
 
 
