@@ -17,20 +17,24 @@ namespace {
 
 constexpr const char* schemaId = "org.gnome.desktop.interface";
 
-bool SchemaInstalled() {
+// what GLib finds: no schema, one without the key (GNOME before 42), or both
+QByteArray InstalledSchema() {
     GSettingsSchemaSource* const source = g_settings_schema_source_get_default();
     GSettingsSchema* const schema =
         source == nullptr ? nullptr : g_settings_schema_source_lookup(source, schemaId, TRUE);
-    if (schema != nullptr)
-        g_settings_schema_unref(schema);
-    return schema != nullptr;
+    if (schema == nullptr)
+        return "absent";
+    const bool hasKey = g_settings_schema_has_key(schema, "color-scheme");
+    g_settings_schema_unref(schema);
+    return hasKey ? "installed" : "older";
 }
 
 } // namespace
 
 // GNOME without its settings portal, on a session bus that starts none, the
-// settings in GSettings' memory backend: run once with GNOME's schema
-// installed (GNOME_SCHEMA=installed) and once where there is none.
+// settings in GSettings' memory backend: run with GNOME's schema installed
+// (GNOME_SCHEMA=installed), with an older one that has no colour scheme
+// (older) and where there is none (absent).
 class TestGnomeInterfaceSettings final : public QObject {
     Q_OBJECT
 
@@ -45,9 +49,9 @@ private slots:
     void initTestCase() {
         QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run on a session bus of its own");
         QCOMPARE(qgetenv("GSETTINGS_BACKEND"), QByteArray("memory"));
+        // the absence real: no other schema in any of the places GLib looks
+        QCOMPARE(InstalledSchema(), qgetenv("GNOME_SCHEMA"));
         installed = qgetenv("GNOME_SCHEMA") == "installed";
-        // the absence real: no schema in any of the places GLib looks
-        QCOMPARE(SchemaInstalled(), installed);
         if (installed)
             settings = g_settings_new(schemaId);
         qputenv("XDG_CURRENT_DESKTOP", "GNOME");
@@ -99,7 +103,7 @@ private slots:
         }
     }
 
-    void LightWithoutTheSchema() {
+    void LightWithoutGnomesColorScheme() {
         if (installed)
             QSKIP("GNOME's schema is installed in this run");
         const GnomeInterfaceSettings gnome;
