@@ -1,5 +1,7 @@
 #include "ColorScheme.h"
 
+#include "GnomeInterfaceSettings.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QDBusConnection>
@@ -58,9 +60,14 @@ ColorSchemeFollower::ColorSchemeFollower(QObject* parent)
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* answered) {
                 const QDBusPendingReply<QDBusVariant> reply = *answered;
+                answered->deleteLater();
+                // GNOME without its portal: GNOME's own setting
+                if (reply.isError() && currentDesktopIs("GNOME")) {
+                    followGnomeSettings();
+                    return;
+                }
                 // no portal, or one that knows no colour scheme: the default
                 apply(!reply.isError() && prefersDark(reply.argumentAt(0)));
-                answered->deleteLater();
             });
 }
 
@@ -72,6 +79,17 @@ void ColorSchemeFollower::settingChanged(const QString& group, const QString& ke
                                          const QDBusVariant& value) {
     if (group == appearance && key == colorScheme)
         apply(prefersDark(value.variant()));
+}
+
+void ColorSchemeFollower::followGnomeSettings() {
+    auto* const gnome = new GnomeInterfaceSettings(this);
+    if (!gnome->hasColorScheme()) {
+        delete gnome;
+        apply(false);
+        return;
+    }
+    connect(gnome, &GnomeInterfaceSettings::colorSchemeChanged, this, &ColorSchemeFollower::apply);
+    apply(gnome->prefersDark());
 }
 
 void ColorSchemeFollower::apply(const bool dark) {

@@ -9,9 +9,10 @@ class QDBusVariant;
 // not, switching while it runs as the user flips the setting, as GNOME's own
 // programs do. Qt 6.4 follows GNOME only by the name of its GTK theme, not by
 // the colour scheme its Settings switch sets, which programs read from the
-// settings portal (org.freedesktop.appearance color-scheme). KDE's own theme
-// already gives its programs the user's colours: there, and wherever the
-// palette is dark already, the palette is left alone.
+// settings portal (org.freedesktop.appearance color-scheme), or on GNOME
+// without a portal from GNOME's own setting. KDE's own theme already gives
+// its programs the user's colours: there, and wherever the palette is dark
+// already, the palette is left alone.
 class ColorSchemeFollower final : public QObject {
     Q_OBJECT
 
@@ -30,6 +31,7 @@ private slots:
     void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
+    void followGnomeSettings();
     void apply(bool dark);
 
     const bool follows;

@@ -9,9 +9,11 @@ qt_packages=(qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev libx
     fonts-dejavu-core)
 # locales: the sources of the locales the character type's test makes; the
 # installed icons read as GTK (gdk-pixbuf, with its SVG loader) and Qt (with
-# its SVG plug-in) read them; Qt's own Russian, which the menus are tested in
+# its SVG plug-in) read them; Qt's own Russian, which the menus are tested in;
+# GNOME's interface settings, whose colour scheme is followed without a portal
 test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev locales
-    python3-gi gir1.2-gdkpixbuf-2.0 librsvg2-common libqt6svg6 qt6-translations-l10n)
+    python3-gi gir1.2-gdkpixbuf-2.0 librsvg2-common libqt6svg6 qt6-translations-l10n
+    gsettings-desktop-schemas)
 # lintian: Debian's own checks of the package; gdk-pixbuf reads its icons
 packaging_packages=(dpkg-dev desktop-file-utils appstream appstream-compose lintian
     python3-gi gir1.2-gdkpixbuf-2.0 librsvg2-common)
