@@ -41,7 +41,6 @@ public:
         // room beside the manager's buttons: a strut across its layout keeps it
         // wide enough for the whole title.
         if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
-            int strutWidth = TitleStrutWidth(*this, mainWindow, grid->contentsMargins());
             // Where GNOME attaches the box, Qt would draw it a title bar with
             // Minimise and Maximise, which it draws on every window: the box
             // draws its own above its layout.
@@ -51,8 +50,12 @@ public:
                 QMargins margins = grid->contentsMargins();
                 margins.setTop(margins.top() + titleBar->sizeHint().height());
                 grid->setContentsMargins(margins);
-                strutWidth = titleBar->sizeHint().width() - margins.left() - margins.right();
             }
+            const int strutWidth =
+                titleBar != nullptr
+                    ? titleBar->sizeHint().width() - grid->contentsMargins().left() -
+                          grid->contentsMargins().right()
+                    : TitleStrutWidth(*this, mainWindow, grid->contentsMargins());
             grid->addItem(new QSpacerItem(strutWidth, 0, QSizePolicy::Fixed), grid->rowCount(), 0,
                           1, grid->columnCount());
         }
