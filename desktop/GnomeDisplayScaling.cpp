@@ -1,6 +1,6 @@
 #include "GnomeDisplayScaling.h"
 
-#include <gio/gio.h>
+#include "GioLibrary.h"
 
 namespace {
 
@@ -40,15 +40,19 @@ bool StretchesX11Clients(GVariant* const currentState) {
 }
 
 bool GnomeStretchesX11Clients() {
-    GDBusConnection* const bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    const GioFunctions* const gio = Gio();
+    if (gio == nullptr) {
+        return false;
+    }
+    GDBusConnection* const bus = gio->busGetSync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (bus == nullptr) {
         return false;
     }
-    GVariant* const state = g_dbus_connection_call_sync(
+    GVariant* const state = gio->dbusConnectionCallSync(
         bus, "org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
         "org.gnome.Mutter.DisplayConfig", "GetCurrentState", nullptr, nullptr,
         G_DBUS_CALL_FLAGS_NO_AUTO_START, kTimeoutMilliseconds, nullptr, nullptr);
-    g_object_unref(bus);
+    gio->objectUnref(bus);
     const bool stretched = StretchesX11Clients(state);
     if (state != nullptr) {
         g_variant_unref(state);
