@@ -19,8 +19,6 @@ const GioFunctions* Load() {
     static GioFunctions functions{};
     // GObject's functions are found through GIO, which links it
     const bool complete =
-        Resolve(library, "g_bus_get_sync", functions.busGetSync) &&
-        Resolve(library, "g_dbus_connection_call_sync", functions.dbusConnectionCallSync) &&
         Resolve(library, "g_settings_schema_source_get_default",
                 functions.settingsSchemaSourceGetDefault) &&
         Resolve(library, "g_settings_schema_source_lookup", functions.settingsSchemaSourceLookup) &&

@@ -7,12 +7,10 @@
 #pragma pop_macro("signals")
 
 // The few functions of GIO (and of GObject, which it links) that GNOME's
-// compositor and settings are asked through, loaded the first time one is
-// wanted: linked, GIO and the libraries it pulls in would cost every start-up,
-// on every desktop, 2 to 3 ms. GLib itself is Qt's and is there anyway.
+// settings are read through, loaded the first time one is wanted: linked, GIO
+// and the libraries it pulls in would cost every start-up, on every desktop,
+// 2 to 3 ms. GLib itself is Qt's and is there anyway.
 struct GioFunctions {
-    decltype(&g_bus_get_sync) busGetSync;
-    decltype(&g_dbus_connection_call_sync) dbusConnectionCallSync;
     decltype(&g_settings_schema_source_get_default) settingsSchemaSourceGetDefault;
     decltype(&g_settings_schema_source_lookup) settingsSchemaSourceLookup;
     decltype(&g_settings_schema_has_key) settingsSchemaHasKey;
