@@ -3,11 +3,16 @@ then, of the program beside a bare Qt window with the same four controls.
 Both run in turn on one virtual display with a window manager; the median of
 each is reported. The first frame is seen as soon as the label's text is
 drawn: the screen is read every millisecond, not through a program started
-for each look, whose own start would hide the difference.
+for each look, whose own start would hide the difference. A window shows
+what lies beneath it until it draws (the root, or the manager's frame), so
+the window must be mapped and the label's row must hold both dark text and
+the light window; the root is a plain green for the same reason.
 
-Usage: /usr/bin/python3 bench/startup.py PROGRAM BARE_WINDOW [ROUNDS]"""
+Usage: /usr/bin/python3 bench/startup.py PROGRAM BARE_WINDOW [ROUNDS]
+BARE_WINDOW may carry its options, quoted: "bare_window --default-fonts"."""
 
 import os
+import shlex
 import statistics
 import sys
 import time
@@ -30,17 +35,22 @@ LAYOUT = None  # the stored layout, read once the tests' modules are found
 
 
 def label_drawn(screen, window):
-    """Whether the label's text is on the screen: a dark pixel in its middle row."""
+    """Whether the label's text is on the screen: dark and light pixels in its middle row."""
     label = next(control for control in LAYOUT.controls if control.name == "LabelMain")
     try:
+        if window.get_attributes().map_state != X.IsViewable:
+            return False
         place = window.translate_coords(screen.screen().root, 0, 0)
         row = screen.screen().root.get_image(-place.x + label.left, -place.y + label.top
                                              + label.height // 2, label.width, 1,
                                              X.ZPixmap, 0xFFFFFFFF).data
     except Exception:  # not yet mapped, or gone
         return False
-    return any(row[i] < 0x60 and row[i + 1] < 0x60 and row[i + 2] < 0x60
-               for i in range(0, len(row), 4))
+    pixels = [tuple(row[i:i + 3]) for i in range(0, len(row), 4)]
+    # dark text on the light window: until the client draws, the manager's
+    # frame or the root shows through in one colour
+    return (any(max(pixel) < 0x60 for pixel in pixels)
+            and any(min(pixel) > 0xC0 for pixel in pixels))
 
 
 def first_frame(screen, deadline):
@@ -61,10 +71,11 @@ def first_frame(screen, deadline):
 def measure(desktop, program):
     screen = display.Display(desktop.display)
     root = screen.screen().root
-    root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    root.change_attributes(event_mask=X.SubstructureNotifyMask, background_pixel=0x00FF00)
+    root.clear_area()
     screen.sync()
     start = time.monotonic()
-    process = desktop.start(program)
+    process = desktop.start(*program)
     elapsed = first_frame(screen, start + 30) - start
     screen.close()
     desktop.wait_for(lambda: desktop.window_named("Стек"), "the window", seconds=30)
@@ -81,7 +92,8 @@ def main():
                     for folder in ("ui", "tests/cases")]
     import common
     LAYOUT = common.stored_layout()
-    program, bare = map(os.path.abspath, sys.argv[1:3])
+    program, bare = ((os.path.abspath(words[0]), *words[1:])
+                     for words in map(shlex.split, sys.argv[1:3]))
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 15
     desktop = Desktop()
     results = {program: [], bare: []}
@@ -95,13 +107,20 @@ def main():
         desktop.close()
     medians = {}
     for name, samples in results.items():
-        seconds = statistics.median(s for s, _ in samples)
+        seconds = sorted(s for s, _ in samples)
         peak = statistics.median(p for _, p in samples)
-        medians[name] = (seconds, peak)
-        print(f"{os.path.basename(name):14} start-up {seconds * 1000:7.1f} ms   "
-              f"peak memory {peak / 1024:6.1f} MiB   ({rounds} rounds, median)")
+        medians[name] = (statistics.median(seconds), peak)
+        quartiles = statistics.quantiles(seconds, n=4)
+        print(f"{os.path.basename(name[0]):14} start-up {medians[name][0] * 1000:7.1f} ms   "
+              f"peak memory {peak / 1024:6.1f} MiB   ({rounds} rounds, median)\n"
+              f"{'':14} spread   {seconds[0] * 1000:.0f} | {quartiles[0] * 1000:.0f} | "
+              f"{quartiles[2] * 1000:.0f} | {seconds[-1] * 1000:.0f} ms (least, quartiles, most)")
     (ours_s, ours_m), (bare_s, bare_m) = medians[program], medians[bare]
-    print(f"ratio          start-up {ours_s / bare_s:.2f}x   peak memory {ours_m / bare_m:.2f}x")
+    # each round's two runs side by side, so that a slow spell of the machine
+    # weighs on both
+    paired = statistics.median(o / b for (o, _), (b, _) in zip(results[program], results[bare]))
+    print(f"ratio          start-up {ours_s / bare_s:.2f}x (round by round {paired:.2f}x)   "
+          f"peak memory {ours_m / bare_m:.2f}x")
 
 
 if __name__ == "__main__":

@@ -4,9 +4,11 @@ window with the same four controls, on a headless GNOME Shell session. The
 program starts as it chooses there (through Xwayland), and the bare window
 the same way; both run in turn and the median of each is reported.
 
-Usage: /usr/bin/python3 bench/startup_gnome.py PROGRAM BARE_WINDOW [ROUNDS]"""
+Usage: /usr/bin/python3 bench/startup_gnome.py PROGRAM BARE_WINDOW [ROUNDS]
+BARE_WINDOW may carry its options, quoted: "bare_window --default-fonts"."""
 
 import os
+import shlex
 import statistics
 import sys
 import time
@@ -21,7 +23,7 @@ SHOWN = """global.display.list_all_windows().some(window => {
 
 def measure(desktop, program, extra_env):
     start = time.monotonic()
-    process = desktop.start(program, **extra_env)
+    process = desktop.start(*program, **extra_env)
     while not desktop.eval(SHOWN):
         if time.monotonic() - start > 30:
             raise AssertionError(f"{program} showed no window within 30 s")
@@ -33,7 +35,8 @@ def measure(desktop, program, extra_env):
 
 
 def main():
-    program, bare = map(os.path.abspath, sys.argv[1:3])
+    program, bare = ((os.path.abspath(words[0]), *words[1:])
+                     for words in map(shlex.split, sys.argv[1:3]))
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 15
     # the program chooses Xwayland on GNOME; the bare window is sent there
     started = {program: {}, bare: {"QT_QPA_PLATFORM": "xcb"}}
@@ -47,11 +50,20 @@ def main():
                 results[name].append(measure(desktop, name, started[name]))
     finally:
         desktop.close()
-    medians = {name: statistics.median(samples) for name, samples in results.items()}
-    for name, seconds in medians.items():
-        print(f"{os.path.basename(name):14} start-up {seconds * 1000:7.1f} ms   ({rounds} rounds, median)")
-    print(f"ratio          start-up {medians[program] / medians[bare]:.2f}x")
-
+    medians = {}
+    for name, samples in results.items():
+        seconds = sorted(samples)
+        medians[name] = statistics.median(seconds)
+        quartiles = statistics.quantiles(seconds, n=4)
+        print(f"{os.path.basename(name[0]):14} start-up {medians[name] * 1000:7.1f} ms   "
+              f"({rounds} rounds, median)\n"
+              f"{'':14} spread   {seconds[0] * 1000:.0f} | {quartiles[0] * 1000:.0f} | "
+              f"{quartiles[2] * 1000:.0f} | {seconds[-1] * 1000:.0f} ms (least, quartiles, most)")
+    # each round's two runs side by side, so that a slow spell of the machine
+    # weighs on both
+    paired = statistics.median(o / b for o, b in zip(results[program], results[bare]))
+    print(f"ratio          start-up {medians[program] / medians[bare]:.2f}x "
+          f"(round by round {paired:.2f}x)")
 
 if __name__ == "__main__":
     main()

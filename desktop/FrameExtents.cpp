@@ -18,7 +18,10 @@ namespace {
 // Managers answer at once; a loaded machine may keep one busy for a while,
 // and a window placed with a wrong frame is off by its title bar's height.
 constexpr std::chrono::milliseconds AnswerWait{1000};
-constexpr std::chrono::milliseconds PollInterval{2};
+// an idle manager answers within a millisecond or two: looked for soon, then
+// less and less often
+constexpr std::chrono::microseconds FirstPollInterval{100};
+constexpr std::chrono::microseconds LongestPollInterval{2000};
 
 template <typename Reply>
 using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -73,20 +76,19 @@ QMargins FrameInLogicalPixels(const QMargins native, const qreal ratio) {
             logical(native.top() + native.bottom()) - top};
 }
 
-std::optional<QMargins> EstimatedFrame(QWidget& window) {
+FrameEstimate::FrameEstimate(QWidget& estimated) : window(estimated) {
     xcb_connection_t* const connection = X11Connection();
     if (connection == nullptr || !window.isWindow()) {
-        return std::nullopt;
+        return;
     }
     const auto id = static_cast<xcb_window_t>(window.winId()); // created, not yet mapped
     const xcb_window_t root = RootOf(connection, id);
     const xcb_atom_t request = InternAtom(*connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = InternAtom(*connection, "_NET_FRAME_EXTENTS");
     if (root == XCB_WINDOW_NONE || !ManagerSupports(connection, root, request)) {
-        return std::nullopt;
+        return;
     }
     // an earlier frame's extents must not pass for the answer
-    xcb_delete_property(connection, id, extents);
+    xcb_delete_property(connection, id, InternAtom(*connection, "_NET_FRAME_EXTENTS"));
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -96,16 +98,32 @@ std::optional<QMargins> EstimatedFrame(QWidget& window) {
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
+    asked = true;
+}
+
+std::optional<QMargins> FrameEstimate::Answer() const {
+    if (!asked) {
+        return std::nullopt;
+    }
+    xcb_connection_t* const connection = X11Connection();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t extents = InternAtom(*connection, "_NET_FRAME_EXTENTS");
     // Qt's own thread reads this connection's events, so the answer is
     // looked for on the window rather than waited for as an event.
     const auto deadline = std::chrono::steady_clock::now() + AnswerWait;
+    std::chrono::microseconds interval = FirstPollInterval;
     do {
         if (const std::optional<QMargins> frame = FrameExtents(connection, id, extents)) {
             return FrameInLogicalPixels(*frame, window.devicePixelRatioF());
         }
-        std::this_thread::sleep_for(PollInterval);
+        std::this_thread::sleep_for(interval);
+        interval = std::min(interval * 2, LongestPollInterval);
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
+}
+
+std::optional<QMargins> EstimatedFrame(QWidget& window) {
+    return FrameEstimate(window).Answer();
 }
 
 QMargins CurrentFrame(const QWidget& window) {

@@ -11,8 +11,22 @@ class QWidget;
 // own pixels. Qt learns a frame only once the manager has drawn it, too late
 // to size or place a window by its outer edge without moving it in view; and
 // one window's frame is not another's (a dialog's borders are often thinner).
-// Nothing where the platform is not X11, or where the manager offers no such
-// estimate or gives none in time.
+// Asked for when made, which creates the window's native window, and read
+// when wanted: a window asked for early gets its answer while it is built.
+class FrameEstimate final {
+public:
+    explicit FrameEstimate(QWidget& window);
+
+    // Nothing where the platform is not X11, or where the manager offers no
+    // such estimate or gives none in time.
+    std::optional<QMargins> Answer() const;
+
+private:
+    QWidget& window;
+    bool asked = false;
+};
+
+// Asked for and read at once.
 std::optional<QMargins> EstimatedFrame(QWidget& window);
 
 // A frame in device pixels (an X manager's) in Qt's pixels at that device

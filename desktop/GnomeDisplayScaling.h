@@ -1,6 +1,6 @@
 #pragma once
 
-struct _GVariant;
+struct DBusMessage;
 
 // Whether GNOME's compositor stretches X clients' pixels to the screen's:
 // with framebuffer scaling (its layout in logical pixels), at a scale other
@@ -10,4 +10,4 @@ bool GnomeStretchesX11Clients();
 
 // The same, from the answer to DisplayConfig's GetCurrentState, of type
 // (ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv}).
-bool StretchesX11Clients(_GVariant* currentState);
+bool StretchesX11Clients(DBusMessage* currentState);

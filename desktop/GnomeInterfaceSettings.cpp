@@ -1,10 +1,6 @@
 #include "GnomeInterfaceSettings.h"
 
-// GLib names a member of its D-Bus introspection "signals", Qt's keyword
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gio.h>
-#pragma pop_macro("signals")
+#include "GioLibrary.h"
 
 #include <cstring>
 
@@ -15,22 +11,25 @@ constexpr const char* colorSchemeKey = "color-scheme";
 
 // g_settings_new aborts the program on a schema or key it does not know:
 // looked up first, as an older GNOME or another desktop may lack either
-GSettings* NewSettingsIfInstalled() {
-    GSettingsSchemaSource* const source = g_settings_schema_source_get_default();
+GSettings* NewSettingsIfInstalled(const GioFunctions* const gio) {
+    if (gio == nullptr)
+        return nullptr;
+    GSettingsSchemaSource* const source = gio->settingsSchemaSourceGetDefault();
     if (source == nullptr)
         return nullptr;
-    GSettingsSchema* const schema = g_settings_schema_source_lookup(source, schemaId, TRUE);
+    GSettingsSchema* const schema = gio->settingsSchemaSourceLookup(source, schemaId, TRUE);
     if (schema == nullptr)
         return nullptr;
-    GSettings* const settings = g_settings_schema_has_key(schema, colorSchemeKey)
-                                    ? g_settings_new_full(schema, nullptr, nullptr)
+    GSettings* const settings = gio->settingsSchemaHasKey(schema, colorSchemeKey)
+                                    ? gio->settingsNewFull(schema, nullptr, nullptr)
                                     : nullptr;
-    g_settings_schema_unref(schema);
+    gio->settingsSchemaUnref(schema);
     return settings;
 }
 
+// only ever called with settings, made once GIO was loaded
 bool ReadPrefersDark(GSettings* const settings) {
-    gchar* const scheme = g_settings_get_string(settings, colorSchemeKey);
+    gchar* const scheme = Gio()->settingsGetString(settings, colorSchemeKey);
     const bool dark = std::strcmp(scheme, "prefer-dark") == 0;
     g_free(scheme);
     return dark;
@@ -44,17 +43,18 @@ void ColorSchemeKeyChanged(GSettings* const settings, const gchar*, const gpoint
 } // namespace
 
 GnomeInterfaceSettings::GnomeInterfaceSettings(QObject* parent)
-    : QObject(parent), settings(NewSettingsIfInstalled()) {
+    : QObject(parent), settings(NewSettingsIfInstalled(Gio())) {
     if (settings != nullptr)
-        changedHandler = g_signal_connect(settings, "changed::color-scheme",
-                                          G_CALLBACK(ColorSchemeKeyChanged), this);
+        changedHandler =
+            Gio()->signalConnectData(settings, "changed::color-scheme",
+                                     G_CALLBACK(ColorSchemeKeyChanged), this, nullptr, {});
 }
 
 GnomeInterfaceSettings::~GnomeInterfaceSettings() {
     if (settings == nullptr)
         return;
-    g_signal_handler_disconnect(settings, changedHandler);
-    g_object_unref(settings);
+    Gio()->signalHandlerDisconnect(settings, changedHandler);
+    Gio()->objectUnref(settings);
 }
 
 bool GnomeInterfaceSettings::hasColorScheme() const {

@@ -2,11 +2,12 @@
 
 # rsvg-convert renders every size of the icon from its drawing; Wayland's
 # scanner and client, and Qt's platform interface, tell GNOME a box is modal;
-# GLib's D-Bus asks GNOME's compositor how it scales X clients
+# GIO reads GNOME's settings, and libdbus asks GNOME's compositor how it
+# scales X clients
 build_packages=(cmake ninja-build g++ pkg-config python3 librsvg2-bin libwayland-dev
     libglib2.0-dev)
 qt_packages=(qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev libxcb1-dev
-    fonts-dejavu-core)
+    libdbus-1-dev fonts-dejavu-core)
 # locales: the sources of the locales the character type's test makes; the
 # installed icons read as GTK (gdk-pixbuf, with its SVG loader) and Qt (with
 # its SVG plug-in) read them; Qt's own Russian, which the menus are tested in;

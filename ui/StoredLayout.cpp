@@ -151,7 +151,7 @@ QPoint OnItsScreen(const QPoint stored, const QSize outerSize) {
 
 } // namespace
 
-void FinishStoredLayout(QWidget& window) {
+void FinishStoredLayout(QWidget& window, const FrameEstimate& frameEstimate) {
     ApplyPixelFont(window);
     for (QWidget* child : window.findChildren<QWidget*>()) {
         ApplyPixelFont(*child);
@@ -170,7 +170,7 @@ void FinishStoredLayout(QWidget& window) {
     }
     // Where the manager tells the frame before the window is shown, the window
     // opens with its outer size, where it belongs, and need not move in view.
-    const std::optional<QMargins> frame = EstimatedFrame(window);
+    const std::optional<QMargins> frame = frameEstimate.Answer();
     if (frame) {
         GiveOuterSize(window, outerSize, place, *frame);
     }

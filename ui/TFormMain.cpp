@@ -7,6 +7,7 @@
 #include "TFormMain.h"
 
 #include "BracketCheck.h"
+#include "FrameExtents.h"
 #include "MemoOutput.h"
 #include "StoredLayout.h"
 
@@ -17,8 +18,10 @@ bool ScanOk = false;
 TFormMain* FormMain = nullptr;
 
 TFormMain::TFormMain(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TFormMain>()) {
+    // asked before the form is built, so that the manager answers meanwhile
+    const FrameEstimate frameEstimate(*this);
     ui->setupUi(this);
-    FinishStoredLayout(*this);
+    FinishStoredLayout(*this, frameEstimate);
     connect(ui->ButtonOK, &QPushButton::clicked, this, &TFormMain::ButtonOKClick);
 }
 
