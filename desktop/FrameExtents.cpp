@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -32,6 +33,30 @@ xcb_window_t RootOf(xcb_connection_t* connection, const xcb_window_t window) {
     const auto reply =
         Owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
     return reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// How many of X's pixels each of the manager's stands for, read on the root.
+qreal ManagerPixelRatioOn(xcb_connection_t* connection, const xcb_window_t root) {
+    const auto screen =
+        Owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root), nullptr));
+    const xcb_atom_t geometry = InternAtom(*connection, "_NET_DESKTOP_GEOMETRY");
+    const auto desktop = Owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, geometry, XCB_ATOM_CARDINAL, 0, 2),
+        nullptr));
+    if (!screen || !desktop || desktop->format != 32 ||
+        xcb_get_property_value_length(desktop.get()) != 8) {
+        return 1.0;
+    }
+    const auto* size = static_cast<const std::uint32_t*>(xcb_get_property_value(desktop.get()));
+    return ManagerPixelRatio({screen->width, screen->height},
+                             {static_cast<int>(size[0]), static_cast<int>(size[1])});
+}
+
+// The extents in Qt's pixels at the window's ratio.
+QMargins InQtPixels(const QMargins extents, xcb_connection_t* connection, const xcb_window_t root,
+                    const QWidget& window) {
+    return FrameInLogicalPixels(extents,
+                                window.devicePixelRatioF() / ManagerPixelRatioOn(connection, root));
 }
 
 // Whether the running manager lists the atom in _NET_SUPPORTED.
@@ -64,6 +89,18 @@ std::optional<QMargins> FrameExtents(xcb_connection_t* connection, const xcb_win
 }
 
 } // namespace
+
+qreal ManagerPixelRatio(const QSize screen, const QSize desktop) {
+    if (screen.isEmpty() || desktop.isEmpty() || desktop.width() >= screen.width() ||
+        desktop.height() >= screen.height()) {
+        return 1.0;
+    }
+    const qreal across = qreal(screen.width()) / desktop.width();
+    const qreal down = qreal(screen.height()) / desktop.height();
+    // each of the manager's sizes is rounded to a whole pixel of its own
+    const qreal slack = 1.0 / std::min(desktop.width(), desktop.height());
+    return std::abs(across - down) <= across * slack ? across : 1.0;
+}
 
 QMargins FrameInLogicalPixels(const QMargins native, const qreal ratio) {
     const auto logical = [ratio](const int pixels) { return qRound(pixels / ratio); };
@@ -101,7 +138,7 @@ std::optional<QMargins> EstimatedFrame(QWidget& window) {
     const auto deadline = std::chrono::steady_clock::now() + AnswerWait;
     do {
         if (const std::optional<QMargins> frame = FrameExtents(connection, id, extents)) {
-            return FrameInLogicalPixels(*frame, window.devicePixelRatioF());
+            return InQtPixels(*frame, connection, root, window);
         }
         std::this_thread::sleep_for(PollInterval);
     } while (std::chrono::steady_clock::now() < deadline);
@@ -113,10 +150,10 @@ QMargins CurrentFrame(const QWidget& window) {
     // border on each side 2 px wide together; read, it rounds as the estimate does.
     if (xcb_connection_t* const connection = X11Connection();
         connection != nullptr && window.internalWinId() != 0) {
+        const auto id = static_cast<xcb_window_t>(window.internalWinId());
         const xcb_atom_t extents = InternAtom(*connection, "_NET_FRAME_EXTENTS");
-        if (const std::optional<QMargins> frame = FrameExtents(
-                connection, static_cast<xcb_window_t>(window.internalWinId()), extents)) {
-            return FrameInLogicalPixels(*frame, window.devicePixelRatioF());
+        if (const std::optional<QMargins> frame = FrameExtents(connection, id, extents)) {
+            return InQtPixels(*frame, connection, RootOf(connection, id), window);
         }
     }
     const QWindow* const handle = window.windowHandle();
