@@ -60,8 +60,9 @@ class KWinDesktop(Desktop):
         kwin = os.path.join(self.home, "kwin_wayland")
         shutil.copy(shutil.which("kwin_wayland"), kwin)
         command = [kwin, "--virtual", "--socket", SOCKET, "--width", str(width),
-                   "--height", str(height), "--scale", str(self.scale), "--no-lockscreen", "--no-global-shortcuts",
-                   "--no-kactivities", "--xwayland", "--xwayland-display", self.env["DISPLAY"],
+                   "--height", str(height), "--scale", str(self.scale), "--no-lockscreen",
+                   "--no-global-shortcuts", "--no-kactivities", "--xwayland",
+                   "--xwayland-display", self.env["DISPLAY"],
                    "--xwayland-xauthority", self.env["XAUTHORITY"]]
         for listening in sockets:
             command += ["--xwayland-fd", str(listening.fileno())]
@@ -186,7 +187,8 @@ class KWinDesktop(Desktop):
         os.close(write_end)
         reply, _ = bus.call_with_unix_fd_list_sync(
             "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
-            "CaptureArea", GLib.Variant("(iiuua{sv}h)", (*area, {"native-resolution": GLib.Variant("b", True)}, 0)),
+            "CaptureArea", GLib.Variant("(iiuua{sv}h)", (
+                *area, {"native-resolution": GLib.Variant("b", True)}, 0)),
             GLib.VariantType("(a{sv})"), Gio.DBusCallFlags.NONE, 30000, descriptors, None)
         del descriptors  # the pipe ends once KWin has written and closed its end
         with os.fdopen(read_end, "rb") as pipe:

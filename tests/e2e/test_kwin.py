@@ -294,9 +294,9 @@ class TheBoxTitle(ProgramOnKWin):
         return (frame[0], frame[1], frame[0] + frame[2], client_top)
 
 
-class AtItsScale(ProgramOnKWin):
+class ThroughXwayland(ProgramOnKWin):
     def test_its_text_is_as_sharp_as_the_programs_native_rendering(self):
-        drawn = self.label_sharpness(self.process, self.client_rect(), "sharpness")
+        drawn = self.label_sharpness(self.client_rect(), "sharpness")
         native_process = desktop.start(PROGRAM, log_path=self.log_path + ".native",
                                        QT_QPA_PLATFORM="wayland")
         self.addCleanup(common.end_program, native_process)
@@ -306,10 +306,9 @@ class AtItsScale(ProgramOnKWin):
         native_window = desktop.wait_for(
             lambda: [window for window in desktop.run_script(
                 f"report(workspace.clientList().map({WINDOW_FIELDS}));")
-                if window["pid"] == native_process.pid and window["caption"].startswith("Стек")],
-            "KWin's native «Стек»")[0]
-        native = self.label_sharpness(native_process, rect(native_window["client"]),
-                                      "sharpness-native")
+                if window["pid"] == native_process.pid
+                and window["caption"].startswith("Стек")], "KWin's native «Стек»")[0]
+        native = self.label_sharpness(rect(native_window["client"]), "sharpness-native")
         figures = (f"mid-grey share {drawn[0]:.2f}, edge step {drawn[1]}; natively "
                    f"{native[0]:.2f} and {native[1]}")
         print(f"\n{name('sharpness')}: {figures}", file=sys.stderr)
@@ -317,7 +316,7 @@ class AtItsScale(ProgramOnKWin):
         self.assertGreaterEqual(drawn[1], native[1] - EDGE_STEP_SLACK, figures)
 
     @staticmethod
-    def label_sharpness(process, client, what):
+    def label_sharpness(client, what):
         """The label's sharpness in the window whose client area (KWin's
         logical pixels) is given, once drawn, its picture saved."""
         # the program's pixels are KWin's logical ones, drawn SCALE times as fine
@@ -344,7 +343,9 @@ RETURN_CASES = [
 def load_tests(loader, tests, pattern):
     if FONT_PIXELS:
         return loader.loadTestsFromTestCase(TheBoxTitle)
-    return tests
+    # natively the program is its own native rendering
+    cases = [OnKWin, TheBox, TheBoxTitle] + ([ThroughXwayland] if PLATFORM == "xcb" else [])
+    return unittest.TestSuite(loader.loadTestsFromTestCase(case) for case in cases)
 
 
 def name(what):
