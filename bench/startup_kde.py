@@ -54,6 +54,9 @@ class ShownWindows:
                              f"string:{path}", "string:bench-reporter")
         desktop.dbus("org.kde.KWin", f"/{int(reply.split()[-1])}", "org.kde.kwin.Script.run")
 
+    def close(self):
+        self.log.close()
+
     def wait(self, pid, deadline):
         """When KWin added the process's window, on the monotonic clock, and how."""
         while time.monotonic() < deadline:
@@ -134,6 +137,7 @@ def main():
     data_dir = tempfile.mkdtemp(prefix="bracketpairs-bench-data-")
     desktop = KWinDesktop(data_dir)
     results = {program: [], bare: []}
+    shown = None
     try:
         shown = ShownWindows(desktop)
         if checking:
@@ -145,6 +149,8 @@ def main():
             for name in (program, bare):
                 results[name].append(measure(desktop, shown, name))
     finally:
+        if shown is not None:
+            shown.close()
         desktop.close()
         shutil.rmtree(data_dir, ignore_errors=True)
     medians = {name: statistics.median(samples) for name, samples in results.items()}
