@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -35,6 +36,30 @@ xcb_window_t RootOf(xcb_connection_t* connection, const xcb_window_t window) {
     const auto reply =
         Owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
     return reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// How many of X's pixels each of the manager's stands for, read on the root.
+qreal ManagerPixelRatioOn(xcb_connection_t* connection, const xcb_window_t root) {
+    const auto screen =
+        Owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root), nullptr));
+    const xcb_atom_t geometry = InternAtom(*connection, "_NET_DESKTOP_GEOMETRY");
+    const auto desktop = Owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, geometry, XCB_ATOM_CARDINAL, 0, 2),
+        nullptr));
+    if (!screen || !desktop || desktop->format != 32 ||
+        xcb_get_property_value_length(desktop.get()) != 8) {
+        return 1.0;
+    }
+    const auto* size = static_cast<const std::uint32_t*>(xcb_get_property_value(desktop.get()));
+    return ManagerPixelRatio({screen->width, screen->height},
+                             {static_cast<int>(size[0]), static_cast<int>(size[1])});
+}
+
+// The extents in Qt's pixels at the window's ratio.
+QMargins InQtPixels(const QMargins extents, xcb_connection_t* connection, const xcb_window_t root,
+                    const QWidget& window) {
+    return FrameInLogicalPixels(extents,
+                                window.devicePixelRatioF() / ManagerPixelRatioOn(connection, root));
 }
 
 // Whether the running manager lists the atom in _NET_SUPPORTED.
@@ -68,6 +93,18 @@ std::optional<QMargins> FrameExtents(xcb_connection_t* connection, const xcb_win
 
 } // namespace
 
+qreal ManagerPixelRatio(const QSize screen, const QSize desktop) {
+    if (screen.isEmpty() || desktop.isEmpty() || desktop.width() >= screen.width() ||
+        desktop.height() >= screen.height()) {
+        return 1.0;
+    }
+    const qreal across = qreal(screen.width()) / desktop.width();
+    const qreal down = qreal(screen.height()) / desktop.height();
+    // each of the manager's sizes is rounded to a whole pixel of its own
+    const qreal slack = 1.0 / std::min(desktop.width(), desktop.height());
+    return std::abs(across - down) <= across * slack ? across : 1.0;
+}
+
 QMargins FrameInLogicalPixels(const QMargins native, const qreal ratio) {
     const auto logical = [ratio](const int pixels) { return qRound(pixels / ratio); };
     const int left = logical(native.left());
@@ -82,9 +119,9 @@ FrameEstimate::FrameEstimate(QWidget& estimated) : window(estimated) {
         return;
     }
     const auto id = static_cast<xcb_window_t>(window.winId()); // created, not yet mapped
-    const xcb_window_t root = RootOf(connection, id);
+    const xcb_window_t windowRoot = RootOf(connection, id);
     const xcb_atom_t request = InternAtom(*connection, "_NET_REQUEST_FRAME_EXTENTS");
-    if (root == XCB_WINDOW_NONE || !ManagerSupports(connection, root, request)) {
+    if (windowRoot == XCB_WINDOW_NONE || !ManagerSupports(connection, windowRoot, request)) {
         return;
     }
     // an earlier frame's extents must not pass for the answer
@@ -94,15 +131,15 @@ FrameEstimate::FrameEstimate(QWidget& estimated) : window(estimated) {
     message.format = 32;
     message.window = id;
     message.type = request;
-    xcb_send_event(connection, 0, root,
+    xcb_send_event(connection, 0, windowRoot,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
-    asked = true;
+    root = windowRoot;
 }
 
 std::optional<QMargins> FrameEstimate::Answer() const {
-    if (!asked) {
+    if (root == XCB_WINDOW_NONE) {
         return std::nullopt;
     }
     xcb_connection_t* const connection = X11Connection();
@@ -114,7 +151,7 @@ std::optional<QMargins> FrameEstimate::Answer() const {
     std::chrono::microseconds interval = FirstPollInterval;
     do {
         if (const std::optional<QMargins> frame = FrameExtents(connection, id, extents)) {
-            return FrameInLogicalPixels(*frame, window.devicePixelRatioF());
+            return InQtPixels(*frame, connection, root, window);
         }
         std::this_thread::sleep_for(interval);
         interval = std::min(interval * 2, LongestPollInterval);
@@ -131,10 +168,10 @@ QMargins CurrentFrame(const QWidget& window) {
     // border on each side 2 px wide together; read, it rounds as the estimate does.
     if (xcb_connection_t* const connection = X11Connection();
         connection != nullptr && window.internalWinId() != 0) {
+        const auto id = static_cast<xcb_window_t>(window.internalWinId());
         const xcb_atom_t extents = InternAtom(*connection, "_NET_FRAME_EXTENTS");
-        if (const std::optional<QMargins> frame = FrameExtents(
-                connection, static_cast<xcb_window_t>(window.internalWinId()), extents)) {
-            return FrameInLogicalPixels(*frame, window.devicePixelRatioF());
+        if (const std::optional<QMargins> frame = FrameExtents(connection, id, extents)) {
+            return InQtPixels(*frame, connection, RootOf(connection, id), window);
         }
     }
     const QWindow* const handle = window.windowHandle();

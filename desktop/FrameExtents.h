@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QMargins>
+#include <QSize>
 
+#include <cstdint>
 #include <optional>
 
 class QWidget;
@@ -23,7 +25,7 @@ public:
 
 private:
     QWidget& window;
-    bool asked = false;
+    std::uint32_t root = 0; // the window's root, once asked
 };
 
 // Asked for and read at once.
@@ -34,6 +36,14 @@ std::optional<QMargins> EstimatedFrame(QWidget& window);
 // be: each side is rounded, and so are the two of an axis together, so that
 // a window given a size outside keeps it within a device pixel.
 QMargins FrameInLogicalPixels(QMargins native, qreal ratio);
+
+// X's pixels to one of the pixels a manager counts its frames in, given the
+// screen's size and the desktop's as the manager gives it (_NET_DESKTOP_GEOMETRY).
+// A desktop is never smaller than its screen, so one that is, by the same
+// ratio on both axes, is in larger pixels than X's: KWin 5.27 gives its
+// desktop and its frames in its own logical pixels where its Xwayland is
+// scaled. 1 everywhere else.
+qreal ManagerPixelRatio(QSize screen, QSize desktop);
 
 // The frame the window has now, as Qt last learnt it; none before a manager
 // (or Qt's own title bar) has drawn one. QWidget's own copy of it is renewed

@@ -1,6 +1,7 @@
 #include "FrameExtents.h"
 
 #include <QMargins>
+#include <QSize>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,6 +50,41 @@ INSTANTIATE_TEST_SUITE_P(
                     FrameCase{"AtOneAndAHalf", {3, 45, 3, 3}, 1.5, {2, 30, 2, 2}},
                     FrameCase{"AtThree", {1, 61, 1, 1}, 3.0, {0, 20, 1, 1}}),
     [](const testing::TestParamInfo<FrameCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
+
+struct DesktopCase {
+    std::string_view name;
+    QSize screen;  // X's
+    QSize desktop; // as the manager gives it
+    qreal ratio;
+};
+
+std::ostream& operator<<(std::ostream& out, const DesktopCase& desktopCase) {
+    return out << desktopCase.name;
+}
+
+class ManagerPixelRatioTest : public testing::TestWithParam<DesktopCase> {};
+
+TEST_P(ManagerPixelRatioTest, IsHowManyOfXsPixelsTheManagersStandFor) {
+    const DesktopCase& desktopCase = GetParam();
+    EXPECT_DOUBLE_EQ(ManagerPixelRatio(desktopCase.screen, desktopCase.desktop), desktopCase.ratio);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, ManagerPixelRatioTest,
+    testing::Values(DesktopCase{"TheScreensOwn", {2560, 1600}, {2560, 1600}, 1.0},
+                    // KWin 5.27 through an Xwayland at twice its logical pixels
+                    DesktopCase{"KWinOnXwaylandAtTwo", {2560, 2048}, {1280, 1024}, 2.0},
+                    DesktopCase{"KWinOnXwaylandAtOneAndAHalf", {1920, 1536}, {1280, 1024}, 1.5},
+                    // 1366 / 1.5 rounded by the manager
+                    DesktopCase{"RoundedByTheManager", {2049, 1152}, {1366, 768}, 2049.0 / 1366},
+                    // a manager's large desktop of several screens
+                    DesktopCase{"LargerThanTheScreen", {1280, 1024}, {3840, 1024}, 1.0},
+                    DesktopCase{"SmallerOnOneAxisOnly", {2560, 1024}, {1280, 1024}, 1.0},
+                    DesktopCase{"NotInOneRatio", {2560, 2048}, {1280, 700}, 1.0},
+                    DesktopCase{"NoneGiven", {1280, 1024}, {0, 0}, 1.0}),
+    [](const testing::TestParamInfo<DesktopCase>& testInfo) {
         return std::string(testInfo.param.name);
     });
 

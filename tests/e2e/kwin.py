@@ -21,12 +21,16 @@ X11_SOCKETS = "/tmp/.X11-unix"
 
 
 class KWinDesktop(Desktop):
-    def __init__(self, data_dir, width=1280, height=1024, font_pixels=None):
+    def __init__(self, data_dir, width=1280, height=1024, font_pixels=None, scale=1):
         """data_dir: a folder holding applications/ and icons/, as installed;
         font_pixels: the KDE user's font, for KWin and the programs (None:
-        no KDE settings, Qt's and KWin's own font)."""
+        no KDE settings, Qt's and KWin's own font); width and height: the
+        screen's in logical pixels, the screen's own being scale times as many,
+        with X clients left to scale themselves, as Plasma's display settings
+        offer."""
         self.data_dir = data_dir
         self.font_pixels = font_pixels
+        self.scale = scale
         self.x11_number = None
         self.scripts = 0
         super().__init__(width, height, manager="kwin_wayland")
@@ -47,6 +51,8 @@ class KWinDesktop(Desktop):
         if self.font_pixels is not None:
             self.env.update(kde_user_font(self.font_pixels, self.env["XDG_CONFIG_HOME"]))
         os.chmod(self.home, 0o700)
+        if self.scale != 1:
+            self._scale_x_clients()
         self._start_session_bus()
         sockets = self._listen_for_x11()
         # the installed binary carries a file capability that a container
@@ -54,8 +60,9 @@ class KWinDesktop(Desktop):
         kwin = os.path.join(self.home, "kwin_wayland")
         shutil.copy(shutil.which("kwin_wayland"), kwin)
         command = [kwin, "--virtual", "--socket", SOCKET, "--width", str(width),
-                   "--height", str(height), "--no-lockscreen", "--no-global-shortcuts",
-                   "--no-kactivities", "--xwayland", "--xwayland-display", self.env["DISPLAY"],
+                   "--height", str(height), "--scale", str(self.scale), "--no-lockscreen",
+                   "--no-global-shortcuts", "--no-kactivities", "--xwayland",
+                   "--xwayland-display", self.env["DISPLAY"],
                    "--xwayland-xauthority", self.env["XAUTHORITY"]]
         for listening in sockets:
             command += ["--xwayland-fd", str(listening.fileno())]
@@ -79,6 +86,24 @@ class KWinDesktop(Desktop):
                                 env=self.env, capture_output=True, text=True)
         if waited.returncode != 0:
             raise AssertionError(f"{waited.stderr.strip()}; KWin said: {self.log().strip()}")
+        if self.scale != 1:
+            # as Plasma's start-up hands the font settings' resolution to X clients
+            self.run_input(f"Xft.dpi: {self.x11_dpi}\n", "xrdb", "-quiet", "-nocpp", "-merge")
+
+    @property
+    def x11_dpi(self):
+        return round(96 * self.scale)
+
+    def _scale_x_clients(self):
+        """Plasma's display settings with X clients scaling themselves: KWin
+        gives Xwayland the screen's own pixels, and the fonts' settings X's
+        resolution, which Plasma's start-up sets as Xft.dpi."""
+        config = self.env["XDG_CONFIG_HOME"]
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "kwinrc"), "a") as file:
+            file.write(f"[Xwayland]\nScale={self.scale:g}\n")
+        with open(os.path.join(config, "kcmfonts"), "a") as file:
+            file.write(f"[General]\nforceFontDPIWayland={self.x11_dpi}\n")
 
     def _listen_for_x11(self):
         """Sockets for Xwayland's display, on a free display number, as
@@ -132,13 +157,25 @@ class KWinDesktop(Desktop):
         return self.run("dbus-send", "--session", "--print-reply", f"--dest={service}", path,
                         method, *arguments, check=True)
 
+    def frame_geometry(self, window):
+        """An X window's frame as KWin holds it, in X's pixels: KWin 5.27
+        gives its frame's extents in its own logical pixels, not Xwayland's."""
+        frames = self.run_script(f"""report(workspace.clientList().filter(
+            w => w.windowId == {int(window, 0)}).map(w => w.frameGeometry));""")
+        if not frames:
+            raise AssertionError(f"KWin manages no X window {window}")
+        geometry = frames[0]
+        return tuple(round(geometry[name] * self.scale)
+                     for name in ("x", "y", "width", "height"))
+
     def screenshot(self, path):
         """A picture of the whole screen; Xwayland's root window holds none."""
         self.screenshot_area((0, 0) + self.size).save(path)
 
     def screenshot_area(self, area):
-        """A picture of the area (x, y, width, height) of the screen, as a
-        PIL image, through KWin's ScreenShot2, which writes it into a pipe."""
+        """A picture of the area (x, y, width, height, in logical pixels) of
+        the screen in the screen's own pixels, as a PIL image, through KWin's
+        ScreenShot2, which writes it into a pipe."""
         from gi.repository import Gio, GLib
         from PIL import Image
         bus = Gio.DBusConnection.new_for_address_sync(
@@ -150,7 +187,8 @@ class KWinDesktop(Desktop):
         os.close(write_end)
         reply, _ = bus.call_with_unix_fd_list_sync(
             "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
-            "CaptureArea", GLib.Variant("(iiuua{sv}h)", (*area, {}, 0)),
+            "CaptureArea", GLib.Variant("(iiuua{sv}h)", (
+                *area, {"native-resolution": GLib.Variant("b", True)}, 0)),
             GLib.VariantType("(a{sv})"), Gio.DBusCallFlags.NONE, 30000, descriptors, None)
         del descriptors  # the pipe ends once KWin has written and closed its end
         with os.fdopen(read_end, "rb") as pipe:

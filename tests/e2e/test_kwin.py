@@ -3,9 +3,11 @@ Xwayland, with its desktop entry and icons where a desktop finds them:
 driven through the accessibility bus, and read as KWin sees its windows.
 
 With a font's pixels at the end, the KDE user's font is that large, in KWin
-and the program alike, and only the box's title is checked.
+and the program alike, and only the box's title is checked. With a scale,
+the screen has that many of its own pixels to KWin's logical one, and X
+clients scale themselves, as Plasma's display settings set them.
 
-Usage: test_kwin.py PROGRAM wayland|xcb PACKAGING_BUILD [FONT_PIXELS]"""
+Usage: test_kwin.py PROGRAM wayland|xcb PACKAGING_BUILD [FONT_PIXELS] [--scale SCALE]"""
 
 import configparser
 import os
@@ -20,17 +22,27 @@ import common
 from bracketcases import wiring_cases
 from common import find, find_all, screenshot_path
 from kwin import KEY_ENTER, KEY_ESC, FakeInput, KWinDesktop, installed_data
+from sharpness import sharpness
 from title_ink import box_title_width, picture, program_window, reference_title_width
 
 PROGRAM = None
 PLATFORM = None
 PACKAGING_BUILD = None
 FONT_PIXELS = None
+SCALE = 1
 desktop = None
 entry = None
 data_dir = None
 
-WINDOW = common.stored_layout().window
+LAYOUT = common.stored_layout()
+WINDOW = LAYOUT.window
+LABEL = next(control for control in LAYOUT.controls if control.kind == "label")
+# the label's text with a little of the window around it, in the program's pixels
+LABEL_AREA = (LABEL.left - 8, LABEL.top - 4, LABEL.width + 32, LABEL.height + 5)
+# how much softer than the native rendering a text may be: the same rendering
+# differs in neither, one stretched from half the pixels by 0.1 and 60 and more
+MID_GREY_SLACK = 0.03
+EDGE_STEP_SLACK = 12
 BOX_CASE = next(case for case in wiring_cases() if case.message)
 # what a script reports of each window
 WINDOW_FIELDS = """w => ({caption: w.caption, pid: w.pid, frame: w.frameGeometry,
@@ -50,7 +62,7 @@ def setUpModule():
     entry.optionxform = str
     entry.read(os.path.join(data_dir, "applications", entry_name), encoding="utf-8")
     entry.name = entry_name.removesuffix(".desktop")
-    desktop = common.open_desktop(KWinDesktop(data_dir, font_pixels=FONT_PIXELS))
+    desktop = common.open_desktop(KWinDesktop(data_dir, font_pixels=FONT_PIXELS, scale=SCALE))
 
 
 class ProgramOnKWin(unittest.TestCase):
@@ -91,11 +103,11 @@ class ProgramOnKWin(unittest.TestCase):
             raise AssertionError(f"{error}; KWin has {self.kwin_windows()}") from None
 
     def client_rect(self):
-        """The client area of the window: KWin's buffer natively; through
-        Xwayland, X's own, inside KWin's frame."""
+        """The client area of the window in KWin's logical pixels: KWin's
+        buffer natively; through Xwayland, X's own, inside KWin's frame."""
         if PLATFORM == "wayland":
             return rect(self.window["client"])
-        return desktop.client_geometry(desktop.window_named("Стек"))
+        return logical(desktop.client_geometry(desktop.window_named("Стек")))
 
     def click_main_window(self):
         """A click inside the window, off the box, at its bottom left."""
@@ -162,12 +174,12 @@ class OnKWin(ProgramOnKWin):
         frame, client = rect(self.window["frame"]), self.client_rect()
         bar = (frame[0], frame[1], frame[2], client[1] - frame[1])
         self.assertGreater(bar[3], 0, f"no title bar: frame {frame}, client {client}")
-        path = screenshot_path(f"e2e-kwin-{PLATFORM}-title-bar.png")
+        path = screenshot_path(name("title-bar"))
         picture = desktop.screenshot_area(bar)
         picture.save(path)
         # the icon is the first thing in the bar that is not the bar
         # off the frame's outline and round corners at the edge
-        left = picture.crop((2, 2, bar[3] * 2, bar[3] - 2))
+        left = picture.crop(physical((2, 2, bar[3] * 2, bar[3] - 2)))
         background = left.getpixel((0, left.height - 1))
         box = ImageChops.difference(left, Image.new("RGB", left.size, background)).point(
             lambda value: 255 if value > 24 else 0).getbbox()
@@ -184,7 +196,9 @@ class OnKWin(ProgramOnKWin):
 
     def test_the_window_has_its_stored_outer_size(self):
         frame, client = rect(self.window["frame"]), self.client_rect()
-        print(f"\n{PLATFORM}: window frame {frame}, client {client}", file=sys.stderr)
+        print(f"\n{name('window')}: window frame {physical(frame)}, client {physical(client)} "
+              "in the screen's pixels", file=sys.stderr)
+        desktop.screenshot(screenshot_path(name("window")))
         if PLATFORM == "wayland":
             # KWin adds its title bar outside the size the program keeps, and
             # does not tell it
@@ -209,7 +223,7 @@ class TheBox(ProgramOnKWin):
                             for each in centres),
                         f"the box's centre {box_centre} is on neither of {centres}")
         self.kwin_wait("bracketpairs", "active", lambda window: window["active"])
-        desktop.screenshot(screenshot_path(f"e2e-kwin-{PLATFORM}-box.png"))
+        desktop.screenshot(screenshot_path(name("box")))
         self.close_box(box)
 
     def test_activating_its_window_gives_the_keyboard_back_to_the_box(self):
@@ -249,7 +263,7 @@ class TheBox(ProgramOnKWin):
 class TheBoxTitle(ProgramOnKWin):
     def test_the_box_shows_its_whole_title(self):
         font = f"{FONT_PIXELS}px-font" if FONT_PIXELS else "default-font"
-        shot = lambda what: screenshot_path(f"e2e-kwin-{PLATFORM}-{font}-title-{what}.png")
+        shot = lambda what: screenshot_path(name(f"{font}-title-{what}"))
         # KWin draws an X window's bar as it draws a Wayland one's
         whole = reference_title_width(desktop, shot("reference"))
         before = picture(desktop, shot("box"))
@@ -262,21 +276,58 @@ class TheBoxTitle(ProgramOnKWin):
                              f"the title drawn {drawn} px wide in the box, {whole} px whole")
 
     def box_bar_area(self):
-        """The box's title bar: KWin's frame above its client area."""
+        """The box's title bar: KWin's frame above its client area, in the
+        screen's pixels, as the pictures hold them."""
         box = self.kwin_window("bracketpairs")
         if box is None:
             return None
-        frame = rect(box["frame"])
+        frame = physical(rect(box["frame"]))
         if PLATFORM == "wayland":
-            client_top = rect(box["client"])[1]
+            client_top = physical(rect(box["client"]))[1]
         else:
             window = program_window(desktop, self.process)
             if window is None:
                 return None
-            client_top = desktop.client_geometry(window)[1]
+            client_top = desktop.client_geometry(window)[1]  # X's pixels are the screen's
         if client_top <= frame[1]:
             return None
         return (frame[0], frame[1], frame[0] + frame[2], client_top)
+
+
+class ThroughXwayland(ProgramOnKWin):
+    def test_its_text_is_as_sharp_as_the_programs_native_rendering(self):
+        drawn = self.label_sharpness(self.client_rect(), "sharpness")
+        native_process = desktop.start(PROGRAM, log_path=self.log_path + ".native",
+                                       QT_QPA_PLATFORM="wayland")
+        self.addCleanup(common.end_program, native_process)
+        # drawn once the program is on the accessibility bus, its first frame long shown
+        desktop.wait_for(lambda: common.application(native_process.pid), "the native program")
+        # KWin numbers a second window of the same title («Стек <2>»)
+        native_window = desktop.wait_for(
+            lambda: [window for window in desktop.run_script(
+                f"report(workspace.clientList().map({WINDOW_FIELDS}));")
+                if window["pid"] == native_process.pid
+                and window["caption"].startswith("Стек")], "KWin's native «Стек»")[0]
+        native = self.label_sharpness(rect(native_window["client"]), "sharpness-native")
+        figures = (f"mid-grey share {drawn[0]:.2f}, edge step {drawn[1]}; natively "
+                   f"{native[0]:.2f} and {native[1]}")
+        print(f"\n{name('sharpness')}: {figures}", file=sys.stderr)
+        self.assertLessEqual(drawn[0], native[0] + MID_GREY_SLACK, figures)
+        self.assertGreaterEqual(drawn[1], native[1] - EDGE_STEP_SLACK, figures)
+
+    @staticmethod
+    def label_sharpness(client, what):
+        """The label's sharpness in the window whose client area (KWin's
+        logical pixels) is given, once drawn, its picture saved."""
+        # the program's pixels are KWin's logical ones, drawn SCALE times as fine
+        area = (client[0] + LABEL_AREA[0], client[1] + LABEL_AREA[1]) + LABEL_AREA[2:]
+
+        def drawn():
+            label = desktop.screenshot_area(area)
+            return label if light(label) else None
+        label = desktop.wait_for(drawn, "the label drawn")
+        label.save(screenshot_path(name(what)))
+        return sharpness(label)
 
 
 # how the blocked window is activated, whether the box was minimised first,
@@ -292,7 +343,31 @@ RETURN_CASES = [
 def load_tests(loader, tests, pattern):
     if FONT_PIXELS:
         return loader.loadTestsFromTestCase(TheBoxTitle)
-    return tests
+    # natively the program is its own native rendering
+    cases = [OnKWin, TheBox, TheBoxTitle] + ([ThroughXwayland] if PLATFORM == "xcb" else [])
+    return unittest.TestSuite(loader.loadTestsFromTestCase(case) for case in cases)
+
+
+def name(what):
+    scale = f"-scale{SCALE:g}" if SCALE != 1 else ""
+    return f"e2e-kwin-{PLATFORM}{scale}-{what}.png"
+
+
+def physical(area):
+    """KWin's logical pixels in the screen's own."""
+    return tuple(round(value * SCALE) for value in area)
+
+
+def logical(area):
+    """The screen's pixels, which are X's too, in KWin's logical ones."""
+    return tuple(round(value / SCALE) for value in area)
+
+
+def light(picture):
+    """Whether the picture is mostly light: a window drawn, not a surface
+    KWin shows before the program's first frame."""
+    grey = picture.convert("L").resize((16, 16))
+    return sorted(grey.getdata())[128] > 160
 
 
 def rect(geometry):
@@ -310,4 +385,7 @@ if __name__ == "__main__":
     PACKAGING_BUILD = os.path.abspath(sys.argv.pop(1))
     if len(sys.argv) > 1 and sys.argv[1].isdigit():
         FONT_PIXELS = int(sys.argv.pop(1))
+    if len(sys.argv) > 2 and sys.argv[1] == "--scale":
+        sys.argv.pop(1)
+        SCALE = float(sys.argv.pop(1))
     unittest.main(verbosity=2)
