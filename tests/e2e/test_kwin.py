@@ -16,6 +16,8 @@ import sys
 import tempfile
 import unittest
 
+import Xlib.X
+import Xlib.display
 from PIL import Image, ImageChops, ImageStat
 
 import common
@@ -49,6 +51,7 @@ WINDOW_FIELDS = """w => ({caption: w.caption, pid: w.pid, frame: w.frameGeometry
     client: w.bufferGeometry, minimizable: w.minimizable, maximizable: w.maximizable,
     minimized: w.minimized, active: w.active, modal: w.modal,
     desktopFileName: w.desktopFileName, resourceClass: String(w.resourceClass),
+    windowId: w.windowId,
     transientFor: w.transientFor ? w.transientFor.internalId.toString() : null,
     id: w.internalId.toString()})"""
 
@@ -209,6 +212,33 @@ class OnKWin(ProgramOnKWin):
             self.assertEqual(frame[2:], (WINDOW.width, WINDOW.height))
 
 
+def x_focus():
+    """The X window that has the keyboard through Xwayland."""
+    return int(desktop.xdotool("getwindowfocus").split()[0])
+
+
+class XFocusWatch:
+    """Tells whether the X focus has come to the window since it was made."""
+
+    def __init__(self, window_id):
+        # python-xlib reads the server's cookie from the environment
+        os.environ["XAUTHORITY"] = desktop.env["XAUTHORITY"]
+        self.x = Xlib.display.Display(desktop.env["DISPLAY"])
+        self.x.create_resource_object("window", window_id).change_attributes(
+            event_mask=Xlib.X.FocusChangeMask)
+        self.x.sync()
+        self.seen = False
+
+    def came(self):
+        while not self.seen and self.x.pending_events():
+            event = self.x.next_event()
+            self.seen = event.type == Xlib.X.FocusIn and event.mode == Xlib.X.NotifyNormal
+        return self.seen
+
+    def close(self):
+        self.x.close()
+
+
 class TheBox(ProgramOnKWin):
     def test_the_box_is_centred_with_no_maximise_over_its_window(self):
         box, window = self.open_box()
@@ -244,16 +274,26 @@ class TheBox(ProgramOnKWin):
                         # the window goes down with it, and the two stay down
                         self.kwin_wait("bracketpairs", "minimised",
                                        lambda window: window["minimized"])
+                through_xwayland_click = PLATFORM == "xcb" and activation == "a click"
+                if through_xwayland_click:
+                    focus = XFocusWatch(self.window["windowId"])
+                    self.addCleanup(focus.close)
                 if activation == "a click":
                     self.click_main_window()
                 else:
                     self.activate_main_window()
-                if PLATFORM == "wayland" or activation != "a click":
+                if through_xwayland_click:
+                    # Qt takes a click on a blocked window by giving it the X
+                    # focus, which the program hands straight on to the box;
+                    # KWin keeps the box active throughout. A key pressed in
+                    # between goes to the blocked window: so both are waited for.
+                    desktop.wait_for(focus.came, "the click's X focus on the window")
+                    desktop.wait_for(lambda: x_focus() == window["windowId"],
+                                     "the X focus handed on to the box")
+                else:
                     # KWin has taken the click or the switch by now
                     self.kwin_wait("bracketpairs", "back, active",
                                    lambda window: not window["minimized"] and window["active"])
-                # through Xwayland, after a click, Qt hands the X focus to the
-                # box itself, which KWin does not count as activation
                 desktop.wait_for(lambda: box.getState().contains(common.pyatspi.STATE_ACTIVE),
                                  "the box active in the program")
                 self.input.key(key)
