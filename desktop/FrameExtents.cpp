@@ -40,12 +40,13 @@ xcb_window_t RootOf(xcb_connection_t* connection, const xcb_window_t window) {
 
 // How many of X's pixels each of the manager's stands for, read on the root.
 qreal ManagerPixelRatioOn(xcb_connection_t* connection, const xcb_window_t root) {
-    const auto screen =
-        Owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root), nullptr));
     const xcb_atom_t geometry = InternAtom(*connection, "_NET_DESKTOP_GEOMETRY");
-    const auto desktop = Owned(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, geometry, XCB_ATOM_CARDINAL, 0, 2),
-        nullptr));
+    // both asked before either answer is read: one round trip
+    const xcb_get_geometry_cookie_t screenAsked = xcb_get_geometry(connection, root);
+    const xcb_get_property_cookie_t desktopAsked =
+        xcb_get_property(connection, 0, root, geometry, XCB_ATOM_CARDINAL, 0, 2);
+    const auto screen = Owned(xcb_get_geometry_reply(connection, screenAsked, nullptr));
+    const auto desktop = Owned(xcb_get_property_reply(connection, desktopAsked, nullptr));
     if (!screen || !desktop || desktop->format != 32 ||
         xcb_get_property_value_length(desktop.get()) != 8) {
         return 1.0;

@@ -6,5 +6,7 @@
 // offscreen).
 xcb_connection_t* X11Connection();
 
-// The atom of that name; XCB_ATOM_NONE where the server gives none.
+// The atom of that name; XCB_ATOM_NONE where the server gives none. Asked of
+// the server once for each connection: a round trip each time would add up
+// on the way to the first frame.
 xcb_atom_t InternAtom(xcb_connection_t& connection, const char* name);
