@@ -185,9 +185,7 @@ bool IsFrameExtentsChange(const void* xcbEvent, const QWidget& window) {
         return false;
     }
     xcb_connection_t* const connection = X11Connection();
-    static const xcb_atom_t extents = connection != nullptr
-                                          ? InternAtom(*connection, "_NET_FRAME_EXTENTS")
-                                          : xcb_atom_t{XCB_ATOM_NONE};
     const auto* property = static_cast<const xcb_property_notify_event_t*>(xcbEvent);
-    return property->atom == extents && property->window == window.internalWinId();
+    return connection != nullptr && property->window == window.internalWinId() &&
+           property->atom == InternAtom(*connection, "_NET_FRAME_EXTENTS");
 }
