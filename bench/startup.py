@@ -9,11 +9,9 @@ the window must be mapped and the label's row must hold both dark text and
 the light window; the root is a plain green for the same reason.
 
 Usage: /usr/bin/python3 bench/startup.py PROGRAM BARE_WINDOW [ROUNDS]
-BARE_WINDOW may carry its options, quoted: "bare_window --default-fonts"."""
+(as in startup_runs.py)."""
 
 import os
-import shlex
-import statistics
 import sys
 import time
 
@@ -21,6 +19,7 @@ from Xlib import X, display
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from desktop import Desktop  # noqa: E402
+from startup_runs import commands, in_turn, report  # noqa: E402
 
 
 def peak_kib(pid):
@@ -92,35 +91,14 @@ def main():
                     for folder in ("ui", "tests/cases")]
     import common
     LAYOUT = common.stored_layout()
-    program, bare = ((os.path.abspath(words[0]), *words[1:])
-                     for words in map(shlex.split, sys.argv[1:3]))
-    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 15
+    program, bare, rounds = commands(sys.argv[1:])
     desktop = Desktop()
-    results = {program: [], bare: []}
     try:
-        for name in (program, bare):  # warm the caches once
-            measure(desktop, name)
-        for _ in range(rounds):
-            for name in (program, bare):
-                results[name].append(measure(desktop, name))
+        results = in_turn(lambda command: measure(desktop, command), program, bare, rounds)
     finally:
         desktop.close()
-    medians = {}
-    for name, samples in results.items():
-        seconds = sorted(s for s, _ in samples)
-        peak = statistics.median(p for _, p in samples)
-        medians[name] = (statistics.median(seconds), peak)
-        quartiles = statistics.quantiles(seconds, n=4)
-        print(f"{os.path.basename(name[0]):14} start-up {medians[name][0] * 1000:7.1f} ms   "
-              f"peak memory {peak / 1024:6.1f} MiB   ({rounds} rounds, median)\n"
-              f"{'':14} spread   {seconds[0] * 1000:.0f} | {quartiles[0] * 1000:.0f} | "
-              f"{quartiles[2] * 1000:.0f} | {seconds[-1] * 1000:.0f} ms (least, quartiles, most)")
-    (ours_s, ours_m), (bare_s, bare_m) = medians[program], medians[bare]
-    # each round's two runs side by side, so that a slow spell of the machine
-    # weighs on both
-    paired = statistics.median(o / b for (o, _), (b, _) in zip(results[program], results[bare]))
-    print(f"ratio          start-up {ours_s / bare_s:.2f}x (round by round {paired:.2f}x)   "
-          f"peak memory {ours_m / bare_m:.2f}x")
+    report({command: [s for s, _ in samples] for command, samples in results.items()},
+           {command: [p for _, p in samples] for command, samples in results.items()})
 
 
 if __name__ == "__main__":

@@ -10,18 +10,19 @@ With --check, each is started once more talking Wayland to its log, and the
 time KWin reported is set beside the client's own first commit of a
 buffer: what is reported must come after it.
 
-Usage: /usr/bin/python3 bench/startup_kde.py PROGRAM BARE_WINDOW [ROUNDS] [--check]"""
+Usage: /usr/bin/python3 bench/startup_kde.py PROGRAM BARE_WINDOW [ROUNDS] [--check]
+(as in startup_runs.py)."""
 
 import os
 import re
 import shutil
-import statistics
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from kwin import KWinDesktop  # noqa: E402
+from startup_runs import commands, in_turn, report  # noqa: E402
 
 # what a Plasma session on Wayland tells its programs, which Qt chooses its
 # platform by
@@ -70,12 +71,12 @@ class ShownWindows:
         raise AssertionError(f"KWin added no window of {pid} within 30 s")
 
 
-def measure(desktop, shown, program, log_path=None, **extra_env):
+def measure(desktop, shown, command):
     start = time.monotonic()
-    process = desktop.start(program, log_path=log_path, **PLASMA_SESSION, **extra_env)
+    process = desktop.start(*command, **PLASMA_SESSION)
     stamp, platform = shown.wait(process.pid, start + 30)
     if platform != "wayland":
-        raise AssertionError(f"{program} came through Xwayland, not natively")
+        raise AssertionError(f"{command[0]} came through Xwayland, not natively")
     process.kill()
     process.wait()
     desktop.wait_for(lambda: not desktop.run_script(
@@ -101,15 +102,16 @@ def first_buffer_commit(log_path):
     raise AssertionError(f"no buffer committed in {log_path}")
 
 
-def check(desktop, shown, program, folder):
+def check(desktop, shown, command, folder):
     """KWin's report of the window against the client's own first commit of
     a buffer, both in milliseconds after the start; WAYLAND_DEBUG slows the
     client, so this run is not one of those measured."""
+    program = command[0]
     log_path = os.path.join(folder, os.path.basename(program) + ".wayland.log")
     # WAYLAND_DEBUG stamps its lines with the realtime clock's microseconds
     # in 32 bits, written as milliseconds
     start_real, start = time.time() * 1e6 % WAYLAND_DEBUG_WRAP / 1000, time.monotonic()
-    process = desktop.start(program, log_path=log_path, WAYLAND_DEBUG="client",
+    process = desktop.start(*command, log_path=log_path, WAYLAND_DEBUG="client",
                             **PLASMA_SESSION)
     stamp, _ = shown.wait(process.pid, start + 30)
     process.kill()
@@ -122,43 +124,27 @@ def check(desktop, shown, program, folder):
         raise AssertionError(f"{program}: KWin reported the window before its first frame")
 
 
-def spread(samples):
-    quartiles = statistics.quantiles(samples, n=4)
-    return (f"min {min(samples) * 1000:.1f}, quartiles {quartiles[0] * 1000:.1f} to "
-            f"{quartiles[2] * 1000:.1f}, max {max(samples) * 1000:.1f}")
-
-
 def main():
-    arguments = [argument for argument in sys.argv[1:] if argument != "--check"]
     checking = "--check" in sys.argv
-    program, bare = map(os.path.abspath, arguments[:2])
-    rounds = int(arguments[2]) if len(arguments) > 2 else 15
+    program, bare, rounds = commands([argument for argument in sys.argv[1:]
+                                      if argument != "--check"])
     os.environ["QT_MESSAGE_PATTERN"] = STAMPED  # KWin's log, and the clients'
     data_dir = tempfile.mkdtemp(prefix="bracketpairs-bench-data-")
     desktop = KWinDesktop(data_dir)
-    results = {program: [], bare: []}
     shown = None
     try:
         shown = ShownWindows(desktop)
         if checking:
-            for name in (program, bare):
-                check(desktop, shown, name, desktop.home)
-        for name in (program, bare):  # warm the caches once
-            measure(desktop, shown, name)
-        for _ in range(rounds):
-            for name in (program, bare):
-                results[name].append(measure(desktop, shown, name))
+            for command in (program, bare):
+                check(desktop, shown, command, desktop.home)
+        results = in_turn(lambda command: measure(desktop, shown, command), program, bare,
+                          rounds)
     finally:
         if shown is not None:
             shown.close()
         desktop.close()
         shutil.rmtree(data_dir, ignore_errors=True)
-    medians = {name: statistics.median(samples) for name, samples in results.items()}
-    for name, samples in results.items():
-        print(f"{os.path.basename(name):14} start-up {medians[name] * 1000:7.1f} ms   "
-              f"({rounds} rounds, median; {spread(samples)})")
-    print(f"ratio          start-up {medians[program] / medians[bare]:.2f}x")
-
+    report(results)
 
 if __name__ == "__main__":
     main()
