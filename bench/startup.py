@@ -19,7 +19,7 @@ from Xlib import X, display
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from desktop import Desktop  # noqa: E402
-from startup_runs import commands, in_turn, report  # noqa: E402
+from startup_runs import commands, in_turn, report, text_on_light  # noqa: E402
 
 
 def peak_kib(pid):
@@ -45,11 +45,7 @@ def label_drawn(screen, window):
                                              X.ZPixmap, 0xFFFFFFFF).data
     except Exception:  # not yet mapped, or gone
         return False
-    pixels = [tuple(row[i:i + 3]) for i in range(0, len(row), 4)]
-    # dark text on the light window: until the client draws, the manager's
-    # frame or the root shows through in one colour
-    return (any(max(pixel) < 0x60 for pixel in pixels)
-            and any(min(pixel) > 0xC0 for pixel in pixels))
+    return text_on_light(row)
 
 
 def first_frame(screen, deadline):

@@ -1,8 +1,15 @@
-"""Start-up to the window shown by GNOME Shell (its actor mapped, which the
-shell does once the first frame is drawn), of the program beside a bare Qt
+"""Start-up to the window's first frame, of the program beside a bare Qt
 window with the same four controls, on a headless GNOME Shell session. The
 program starts as it chooses there (through Xwayland), and the bare window
 the same way; both run in turn and the median of each is reported.
+
+The first frame is seen as soon as the label's text is in the window as
+Xwayland holds it, read from the window every millisecond (Xwayland draws
+nothing on its root), by the same sign as under openbox: dark text and the
+light window in the label's middle row. The shell shows it at its next
+frame. The shell's own signs come too early: it maps the window's actor
+before the client is told to draw, and its first frame does not wait for
+the client's paint either.
 
 Usage: /usr/bin/python3 bench/startup_gnome.py PROGRAM BARE_WINDOW [ROUNDS]
 (as in startup_runs.py)."""
@@ -11,22 +18,55 @@ import os
 import sys
 import time
 
+from Xlib import X, display
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from gnome import GnomeDesktop  # noqa: E402
-from startup_runs import commands, in_turn, report  # noqa: E402
+from startup_runs import commands, in_turn, report, text_on_light  # noqa: E402
 
 SHOWN = """global.display.list_all_windows().some(window => {
     const actor = window.get_compositor_private();
     return window.get_title() == "Стек" && actor !== null && actor.mapped; })"""
 
 
-def measure(desktop, program, extra_env):
+def label_drawn(window, label):
+    """Whether the label's text is in the window: dark and light pixels in its middle row."""
+    try:
+        if window.get_attributes().map_state != X.IsViewable:
+            return False
+        row = window.get_image(label.left, label.top + label.height // 2, label.width, 1,
+                               X.ZPixmap, 0xFFFFFFFF).data
+    except Exception:  # not yet mapped, or gone
+        return False
+    return text_on_light(row)
+
+
+def first_frame(screen, label, deadline):
+    """Waits for the program's window and its first frame; returns when. The
+    root's new windows are watched from before the program starts; the first
+    large one is the program's, made before the manager's frame around it."""
+    window = None
+    while time.monotonic() < deadline:
+        while screen.pending_events():
+            event = screen.next_event()
+            if (window is None and event.type == X.CreateNotify and not event.override
+                    and event.width > 200):
+                window = event.window
+        if window is not None and label_drawn(window, label):
+            return time.monotonic()
+        time.sleep(0.001)
+    raise AssertionError("no first frame within 30 s")
+
+
+def measure(desktop, label, program, extra_env):
+    screen = display.Display(desktop.env["DISPLAY"])
+    screen.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    screen.sync()
     start = time.monotonic()
     process = desktop.start(*program, **extra_env)
-    while not desktop.eval(SHOWN):
-        if time.monotonic() - start > 30:
-            raise AssertionError(f"{program} showed no window within 30 s")
-    elapsed = time.monotonic() - start
+    elapsed = first_frame(screen, label, start + 30) - start
+    screen.close()
+    desktop.wait_for(lambda: desktop.eval(SHOWN), "the window in the shell")
     process.kill()
     process.wait()
     desktop.wait_for(lambda: not desktop.eval(SHOWN), "the window to go")
@@ -34,12 +74,19 @@ def measure(desktop, program, extra_env):
 
 
 def main():
+    sys.path[:0] = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", folder)
+                    for folder in ("ui", "tests/cases")]
+    import common
+    label = next(control for control in common.stored_layout().controls
+                 if control.name == "LabelMain")
     program, bare, rounds = commands(sys.argv[1:])
     # the program chooses Xwayland on GNOME; the bare window is sent there
     started = {program: {}, bare: {"QT_QPA_PLATFORM": "xcb"}}
     desktop = GnomeDesktop()
+    # Xlib finds the shell's Xwayland's cookie where the session's programs do
+    os.environ["XAUTHORITY"] = desktop.env["XAUTHORITY"]
     try:
-        results = in_turn(lambda command: measure(desktop, command, started[command]),
+        results = in_turn(lambda command: measure(desktop, label, command, started[command]),
                           program, bare, rounds)
     finally:
         desktop.close()
