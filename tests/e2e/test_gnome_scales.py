@@ -127,6 +127,13 @@ def label_sharpness(window, qt_frame, path):
     return sharpness(label)
 
 
+# what the shell does with each window, for a failure to tell
+WINDOW_STATES = """global.display.list_all_windows().map(window => {
+    const actor = window.get_compositor_private();
+    return `${window.get_title()}: minimised ${window.minimized}, hidden ${window.is_hidden()}, ` +
+        `mapped ${actor !== null && actor.mapped}, focused ${window.has_focus()}`; }).join('; ')"""
+
+
 def screenshot_once_drawn(path, frame):
     """A picture of the screen once the window of that frame (the shell's
     pixels) shows drawn in it."""
@@ -227,8 +234,12 @@ class AtScale(test_gnome.OnGnome):
         window = (f"global.display.list_all_windows().find(window => window.get_pid() == "
                   f"{self.process.pid} && window.get_title() == 'Стек')")
         desktop.eval(f"{window}.minimize(); 1")
-        desktop.wait_for(lambda: self.shown("bracketpairs") is None and self.shown("Стек") is None,
-                         "the window and its box minimised")
+        try:
+            desktop.wait_for(
+                lambda: self.shown("bracketpairs") is None and self.shown("Стек") is None,
+                "the window and its box minimised")
+        except AssertionError as timeout:
+            raise AssertionError(f"{timeout}; the shell has {desktop.eval(WINDOW_STATES)}") from None
         desktop.screenshot(screenshot_path(name("box-minimised")))
         # as the task switcher does
         desktop.eval(f"{window}.activate(global.get_current_time()); 1")
@@ -276,7 +287,6 @@ class WithALargeFont(AtScale):
         as the shell sets the title whole in the same font."""
         box = self.open_box()
         path = screenshot_path(name("20px-font-title"))
-        screenshot_once_drawn(path, box["frame"])
         title = desktop.wait_for(lambda: common.find(self.box_alert(), "label", TITLE),
                                  "the box's title")
         extents = title.queryComponent().getExtents(0)  # in the box's client
@@ -284,9 +294,17 @@ class WithALargeFont(AtScale):
         area = tuple(round(value) for value in (
             left + extents.x * scale, top + extents.y * scale,
             left + (extents.x + extents.width) * scale, top + (extents.y + extents.height) * scale))
-        label = Image.open(path).convert("RGB").crop(area)
+
+        # The shell shows the box before its first frame is on the screen,
+        # and until then the window's light client shows through the box's
+        # frame: only ink where the title goes tells the box drawn.
+        def title_inked():
+            desktop.screenshot(path)
+            label = Image.open(path).convert("RGB").crop(area)
+            inked = inked_columns(label)
+            return (label, inked) if inked else None
+        label, inked = desktop.wait_for(title_inked, "the box's title drawn")
         label.save(path.replace(".png", "-label.png"))
-        inked = inked_columns(label)
         drawn = inked[-1] + 1 - inked[0]
         # the title set whole in the same font by the shell's Pango, in its pixels
         whole = desktop.eval(
@@ -306,12 +324,9 @@ def inked_columns(picture):
     INK from the picture's commonest colour, its background."""
     colours = picture.getcolors(picture.width * picture.height)
     background = max(colours)[1]
-    columns = [x for x in range(picture.width) if any(
+    return [x for x in range(picture.width) if any(
         sum(abs(a - b) for a, b in zip(picture.getpixel((x, y)), background)) > INK
         for y in range(picture.height))]
-    if not columns:
-        raise AssertionError("no title drawn")
-    return columns
 
 
 def find_control(app, control_name):
