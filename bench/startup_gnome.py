@@ -5,10 +5,8 @@ program starts as it chooses there (through Xwayland; natively with
 the bare window the same way; both run in turn and the median of each is
 reported.
 
-The first frame is seen as soon as the label's text is in the window as
-Xwayland holds it, read from the window every millisecond (Xwayland draws
-nothing on its root), by the same sign as under openbox: dark text and the
-light window in the label's middle row. The shell shows it at its next
+The first frame is the label's text in the window as Xwayland holds it, as
+label_frame.py sees it under openbox too. The shell shows it at its next
 frame. For an X client the shell's own signs come too early: it maps the
 window's actor before the client is told to draw, and its first frame does
 not wait for the client's paint either. A native client's first frame is its first
@@ -26,7 +24,8 @@ from Xlib import X, display
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from gnome import WAYLAND_CLIENT, GnomeDesktop  # noqa: E402
-from startup_runs import commands, in_turn, report, text_on_light  # noqa: E402
+from label_frame import first_frame, stored_label  # noqa: E402
+from startup_runs import commands, in_turn, report  # noqa: E402
 
 FRACTIONAL_SETTINGS = """
 [org/gnome/mutter]
@@ -50,35 +49,6 @@ NATIVE = """global.display.list_all_windows().some(window =>
 SHOWN = """global.display.list_all_windows().some(window => {
     const actor = window.get_compositor_private();
     return window.get_title() == "Стек" && actor !== null && actor.mapped; })"""
-
-
-def label_drawn(window, label):
-    """Whether the label's text is in the window: dark and light pixels in its middle row."""
-    try:
-        if window.get_attributes().map_state != X.IsViewable:
-            return False
-        row = window.get_image(label.left, label.top + label.height // 2, label.width, 1,
-                               X.ZPixmap, 0xFFFFFFFF).data
-    except Exception:  # not yet mapped, or gone
-        return False
-    return text_on_light(row)
-
-
-def first_frame(screen, label, deadline):
-    """Waits for the program's window and its first frame; returns when. The
-    root's new windows are watched from before the program starts; the first
-    large one is the program's, made before the manager's frame around it."""
-    window = None
-    while time.monotonic() < deadline:
-        while screen.pending_events():
-            event = screen.next_event()
-            if (window is None and event.type == X.CreateNotify and not event.override
-                    and event.width > 200):
-                window = event.window
-        if window is not None and label_drawn(window, label):
-            return time.monotonic()
-        time.sleep(0.001)
-    raise AssertionError("no first frame within 30 s")
 
 
 def measure_native(desktop, program, extra_env):
@@ -116,11 +86,7 @@ def measure(desktop, label, program, extra_env):
 
 
 def main():
-    sys.path[:0] = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", folder)
-                    for folder in ("ui", "tests/cases")]
-    import common
-    label = next(control for control in common.stored_layout().controls
-                 if control.name == "LabelMain")
+    label = stored_label()
     arguments = sys.argv[1:]
     percent = None
     if "--fractional" in arguments:

@@ -1,5 +1,5 @@
 """What the start-up benches share: the two programs named on the command
-line, their runs in turn, the sign of a first frame, and the report of them.
+line, their runs in turn, and the report of them.
 
 Command line: PROGRAM BARE_WINDOW [ROUNDS]; BARE_WINDOW may carry its
 options, quoted: "bare_window --default-fonts"."""
@@ -15,15 +15,6 @@ def commands(arguments):
                      for words in map(shlex.split, arguments[:2]))
     rounds = int(arguments[2]) if len(arguments) > 2 else 15
     return program, bare, rounds
-
-
-def text_on_light(row):
-    """Whether a row of X's 32-bit pixels holds both dark text and the light
-    window: until the client draws, whatever shows there (the root, the
-    manager's frame, a new window's empty contents) is of one colour."""
-    pixels = [tuple(row[i:i + 3]) for i in range(0, len(row), 4)]
-    return (any(max(pixel) < 0x60 for pixel in pixels)
-            and any(min(pixel) > 0xC0 for pixel in pixels))
 
 
 def in_turn(measure, program, bare, rounds):
